@@ -1,0 +1,6 @@
+#include "core/app/app.h"
+
+int WinMain(void* instance) {
+    (void)instance;
+    return 0;
+}
