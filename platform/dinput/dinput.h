@@ -1,0 +1,57 @@
+// The input devices, in DirectInput's terms: the keyboard as 256 DirectInput key codes,
+// the mouse as relative movement and buttons, the first game controller with its axes
+// scaled to -1000 to 1000 and up to 128 buttons.
+//
+// The devices are read on the main thread (DInputCapture, after each event pump) into a
+// snapshot guarded by its own lock; the tick reads the snapshot, so it never touches
+// the windowing library from its own thread. Tests fill the snapshot directly.
+#pragma once
+
+#include <cstdint>
+
+// DirectInput key codes the game names.
+enum DirectInputKey : int {
+    DIK_ESCAPE = 0x01, DIK_1 = 0x02, DIK_0 = 0x0B, DIK_BACK = 0x0E, DIK_TAB = 0x0F,
+    DIK_Q = 0x10, DIK_W = 0x11, DIK_E = 0x12, DIK_R = 0x13, DIK_P = 0x19,
+    DIK_RETURN = 0x1C, DIK_LCONTROL = 0x1D, DIK_A = 0x1E, DIK_S = 0x1F, DIK_D = 0x20,
+    DIK_F = 0x21, DIK_LSHIFT = 0x2A, DIK_Z = 0x2C, DIK_X = 0x2D, DIK_C = 0x2E,
+    DIK_RSHIFT = 0x36, DIK_LMENU = 0x38, DIK_SPACE = 0x39, DIK_F1 = 0x3B, DIK_F10 = 0x44,
+    DIK_F11 = 0x57, DIK_F12 = 0x58, DIK_RCONTROL = 0x9D, DIK_RMENU = 0xB8,
+    DIK_HOME = 0xC7, DIK_UP = 0xC8, DIK_PRIOR = 0xC9, DIK_LEFT = 0xCB, DIK_RIGHT = 0xCD,
+    DIK_END = 0xCF, DIK_DOWN = 0xD0, DIK_NEXT = 0xD1, DIK_INSERT = 0xD2, DIK_DELETE = 0xD3,
+};
+
+struct DIMouseState {
+    int x = 0, y = 0, z = 0;     // movement since the last read, wheel in z
+    std::uint8_t buttons[4] = {};  // left, right, middle, fourth
+};
+
+struct DIJoyState {
+    int x = 0, y = 0, z = 0;  // -1000 to 1000
+    int rx = 0, ry = 0, rz = 0;
+    std::uint8_t buttons[128] = {};
+};
+
+// Opens the devices (the controller: the first attached one). Safe without a display.
+void DInputInit();
+void DInputShutdown();
+// Main thread: copies the devices' state into the snapshot (keyboard, mouse movement
+// accumulated since the last tick's read, controller).
+void DInputCapture();
+// Adds wheel movement seen by the event pump (one notch = 120).
+void DInputAddWheel(int delta);
+
+// The snapshot, as the tick reads it.
+void DInputReadKeyboard(std::uint8_t out[256]);
+// Movement accumulated since the previous read, which it clears.
+void DInputReadMouse(DIMouseState* out);
+bool DInputHasController();
+// False without a controller.
+bool DInputReadController(DIJoyState* out);
+// The key's name as the keyboard names it ("" when it has none).
+void DInputKeyName(int code, char* out, int capacity);
+
+// Test access: replaces the snapshot (the devices are then no longer captured).
+void DInputSetTestKeyboard(const std::uint8_t keys[256]);
+void DInputSetTestMouse(const DIMouseState& state);
+void DInputSetTestController(bool present, const DIJoyState& state);
