@@ -1,0 +1,140 @@
+#include "tests/sound/audio_fixtures.h"
+
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+std::vector<uint8_t> EncodeToneOgg(float toneHz, int rate, int channels, float seconds,
+                                   float amplitude, bool rightSilent) {
+    std::vector<uint8_t> out;
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.6f) != 0) {
+        vorbis_info_clear(&vi);
+        return out;
+    }
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block vb;
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 1234);
+
+    auto writePage = [&](const ogg_page& og) {
+        out.insert(out.end(), og.header, og.header + og.header_len);
+        out.insert(out.end(), og.body, og.body + og.body_len);
+    };
+    ogg_packet header, comm, code;
+    vorbis_analysis_headerout(&vd, &vc, &header, &comm, &code);
+    ogg_stream_packetin(&os, &header);
+    ogg_stream_packetin(&os, &comm);
+    ogg_stream_packetin(&os, &code);
+    ogg_page og;
+    while (ogg_stream_flush(&os, &og)) writePage(og);
+
+    const int total = static_cast<int>(seconds * static_cast<float>(rate));
+    int done = 0;
+    bool eos = false;
+    while (!eos) {
+        int n = total - done < 1024 ? total - done : 1024;
+        if (n > 0) {
+            float** buf = vorbis_analysis_buffer(&vd, n);
+            for (int i = 0; i < n; ++i) {
+                float v = amplitude * static_cast<float>(std::sin(2.0 * M_PI * toneHz * (done + i) / rate));
+                buf[0][i] = v;
+                if (channels == 2) buf[1][i] = rightSilent ? 0.0f : v;
+            }
+            vorbis_analysis_wrote(&vd, n);
+            done += n;
+        } else {
+            vorbis_analysis_wrote(&vd, 0);
+        }
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            ogg_packet op;
+            while (vorbis_bitrate_flushpacket(&vd, &op)) {
+                ogg_stream_packetin(&os, &op);
+                while (ogg_stream_pageout(&os, &og)) {
+                    writePage(og);
+                    if (ogg_page_eos(&og)) eos = true;
+                }
+            }
+        }
+        if (n <= 0 && !eos) {
+            while (ogg_stream_flush(&os, &og)) {
+                writePage(og);
+                if (ogg_page_eos(&og)) eos = true;
+            }
+        }
+    }
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return out;
+}
+
+std::vector<uint8_t> BuildTestModule() {
+    std::vector<uint8_t> m(20, 0);
+    std::memcpy(m.data(), "test module", 11);
+    const int sampleBytes = 64;
+    for (int s = 0; s < 31; ++s) {
+        uint8_t h[30] = {};
+        if (s == 0) {
+            std::memcpy(h, "square", 6);
+            h[22] = 0; h[23] = sampleBytes / 2;  // length in words, big-endian
+            h[24] = 0;                            // finetune
+            h[25] = 64;                           // volume
+            h[26] = 0; h[27] = 0;                 // loop start
+            h[28] = 0; h[29] = sampleBytes / 2;   // loop length: the whole sample
+        } else {
+            h[29] = 1;  // no loop
+        }
+        m.insert(m.end(), h, h + 30);
+    }
+    m.push_back(4);    // song length
+    m.push_back(127);  // restart byte
+    uint8_t orders[128] = {0, 1, 0, 1};
+    m.insert(m.end(), orders, orders + 128);
+    m.insert(m.end(), {'M', '.', 'K', '.'});
+    for (int p = 0; p < 2; ++p) {
+        std::vector<uint8_t> pat(64 * 4 * 4, 0);
+        if (p == 0) {
+            pat[2] = 0x0C;  // channel 0, row 0: set volume 0
+            pat[3] = 0x00;
+        } else {
+            const int period = 428;
+            pat[0] = static_cast<uint8_t>((1 & 0xF0) | (period >> 8));
+            pat[1] = static_cast<uint8_t>(period & 0xFF);
+            pat[2] = static_cast<uint8_t>(((1 & 0x0F) << 4) | 0x0C);  // sample 1, set volume
+            pat[3] = 64;
+        }
+        m.insert(m.end(), pat.begin(), pat.end());
+    }
+    for (int i = 0; i < sampleBytes; ++i) m.push_back(static_cast<uint8_t>(i < sampleBytes / 2 ? 100 : -100));
+    return m;
+}
+
+float PeakOf(const std::vector<float>& frames, int channel) {
+    float peak = 0;
+    for (size_t i = static_cast<size_t>(channel); i < frames.size(); i += 2) peak = std::fmax(peak, std::fabs(frames[i]));
+    return peak;
+}
+
+int ZeroCrossings(const std::vector<float>& frames, int channel) {
+    int n = 0;
+    float prev = 0;
+    for (size_t i = static_cast<size_t>(channel); i < frames.size(); i += 2) {
+        float v = frames[i];
+        if (std::fabs(v) < 1e-3f) continue;
+        if (prev != 0 && (v > 0) != (prev > 0)) ++n;
+        prev = v;
+    }
+    return n;
+}
