@@ -7,7 +7,7 @@
 //   0 4 musicVolume          4 4 sfxVolume            8 1 joystickEnabled (9..11 zero)
 //  12 4 joystickSensitivity 16 12 joystickButtons[3] 28 52 keyBindings[13]
 //  80 4 screenWidth         84 4 screenHeight        88 4 resolutionIndex
-//  92 4 use32BitColour      96 4 gamma              100 4 vsyncEnabled
+//  92 4 use32BitColour      96 4 gammaSetting        100 4 vsyncEnabled
 // 104 384 levelCompleted[16][24]  488 4 currentLevel  492 4 currentPack
 // 496 1 showFps            497 1 showLevelTime      (498..499 zero)
 #pragma once
@@ -33,7 +33,9 @@ extern int screenWidth;             // display size, start-up 640 x 480
 extern int screenHeight;
 extern int resolutionIndex;         // index into the device's list of sizes, start-up 0
 extern int use32BitColour;          // 1: 32-bit colour, 0: 16-bit (start-up)
-extern float gamma;                 // 0 to 1, start-up 0.5 (neutral)
+// The gamma setting, 0 to 1, start-up 0.5 (neutral). Not named "gamma": the C library
+// declares a function of that name.
+extern float gammaSetting;
 extern int vsyncEnabled;            // start-up 0
 extern unsigned char levelCompleted[kMaxPacks][kMaxLevelsPerPack];
 extern int currentLevel;            // level last chosen, within its pack

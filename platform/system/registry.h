@@ -1,5 +1,5 @@
 // Binary values kept as files, standing in for the registry values the game stores.
-// A value "name" under the key "a\\b\\c" is the file <config>/rumo-and-glorbs/a/b/c/name,
+// A value "name" is the file <config>/rumo-and-glorbs/name (the program keeps one key),
 // where <config> is $XDG_CONFIG_HOME, else $HOME/.config. Writes go to a temporary file
 // that is then renamed over the old one, so a failed write leaves the old value whole.
 #pragma once
