@@ -1,0 +1,107 @@
+// Skinned, skeletally animated models. A ".chr" file names a skin mesh and a
+// texture; the character plays one animation at a time, cross-fades to another,
+// turns smoothly toward a heading, and every rendered frame poses its skeleton,
+// skins its vertices on the processor and writes them into its own vertex buffer.
+//
+// Tick code writes the position, velocity and animation and calls the blend and turn
+// operations (under the simulation lock); drawing code calls Update and Render.
+#pragma once
+
+#include <cstdint>
+
+#include "core/math/math.h"
+#include "platform/d3d8/d3d8.h"
+
+struct Animation;
+struct SkinMesh;
+struct TextureEntry;
+
+class Character {
+public:
+    static constexpr float kDefaultBlendMs = 200.0f;
+    static constexpr float kDefaultTurnMs = 200.0f;
+    static constexpr DWORD kVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+    static constexpr UINT kVertexStride = 32;
+
+    Character();
+    virtual ~Character();
+
+    virtual void Think() {}
+    // Loads the ".chr" and everything it names. A missing or malformed file stops the
+    // program with the loading error. A loaded character is released before it is
+    // loaded again.
+    virtual bool Load(const char* path);
+    virtual void Update();
+    virtual void Render();
+
+    void Reset();
+    void Release();
+    int FindBone(const char* name) const;
+    void BlendTo(Animation* target);
+    void BlendToTimed(Animation* target, float ms);
+    void TurnTo(float degrees);
+    void TurnToTimed(float degrees, float ms);
+    void FaceDirection(int f);
+    void UpdateTurning();
+
+    // The rotation of bone track t at the current clock, faded toward the blend
+    // target's first key frame while a fade runs. A track the animation lacks is
+    // the identity.
+    Matrix SampleBone(int track) const;
+    void UpdateBones(int bone, int parent);
+    void ComputeNormals();
+
+    // Fade progress as the tick sees it: BlendTo starts it, AdvanceFadeTick moves it
+    // by one tick. The frame's own fade clock (blendElapsed) follows the frame time,
+    // so tick code that must not depend on the frame rate asks this instead of
+    // `blending`.
+    void AdvanceFadeTick(float ms);
+    bool FadeRunningForTick() const { return tickFadeElapsed < blendDuration; }
+
+    Vector3 position;
+    float heading = 0.0f;
+    Matrix worldMatrix;
+    Matrix modelMatrix;
+    float health = 0.0f;
+    float maxHealth = 0.0f;
+    float lifeBarTimer = 0.0f;
+    float height = 0.0f;
+    Vector3 rootOffset;
+    IDirect3DVertexBuffer8* vertexBuffer = nullptr;
+    int32_t renderVertexCount = 0;
+    const int32_t* renderToSkin = nullptr;  // the skin mesh's, not owned
+    Vector3* skinnedPositions = nullptr;
+    Vector3* skinnedNormals = nullptr;
+    SkinMesh* skinMesh = nullptr;
+    TextureEntry* texture = nullptr;
+    Animation* animation = nullptr;
+    Animation* blendTarget = nullptr;
+    Vector3* bonePositions = nullptr;
+    Matrix* boneMatrices = nullptr;
+    float blendFactor = 0.0f;
+    float frameFraction = 0.0f;
+    int32_t frameIndex = 0;
+    float clock = 0.0f;
+    Matrix boneAdjust[4];
+    int32_t adjustBones[4] = {-1, -1, -1, -1};  // L Eye, R Eye, Head, extraBone
+    unsigned char blending = 0;
+    unsigned char turning = 0;
+    unsigned char culled = 0;
+    float blendElapsed = 0.0f;
+    float blendDuration = 0.0f;
+    Vector3 velocity;
+    Vector3 drawPosition;
+    float drawHeading = 0.0f;
+    float targetHeading = 0.0f;
+    float turnRate = 0.0f;
+    int32_t facing = 0;
+    float speedFactor = 1.0f;
+    float tickFadeElapsed = 0.0f;
+
+    int32_t& extraBone() { return adjustBones[3]; }
+
+private:
+    bool HasPlayableAnimation() const;
+    void SkinVertices();
+    void WriteVertexBuffer();
+};
