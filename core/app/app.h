@@ -54,7 +54,7 @@ std::mutex& SimulationLock();
 // could not be created).
 int WinMain(void* instance);
 bool CreateMainWindow();
-intptr_t MainWindowProc(HWND window, unsigned message, uintptr_t wParam, intptr_t lParam);
+std::intptr_t MainWindowProc(HWND window, unsigned int message, std::uintptr_t wParam, std::intptr_t lParam);
 // One tick on the timer thread.
 void TimerTick();
 // One rendered frame on the main thread.
@@ -65,6 +65,9 @@ void UpdateFrameTiming();
 void UpdateProjection();
 // Releases the device, input, game data, the window and its class.
 void ShutdownApp();
+// startDirectory = the current directory, dataDirectory = it + "/Data/"; false (both
+// left as they were) when the path does not fit the buffers.
+bool InitStartDirectories();
 
 // The 2D interface mode (800 x 600, origin at the centre, y up) that brackets every
 // screen-space drawing.

@@ -10,21 +10,14 @@
 
 #include <cstdint>
 
-using HWND = void*;
-using UINT = unsigned int;
-using DWORD = std::uint32_t;
-using BOOL = int;
+// The base types (HWND, UINT, DWORD, BOOL, RECT, POINT) are those of the device header.
+#include "platform/d3d8/d3d8.h"
+
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
-struct RECT {
-    std::int32_t left, top, right, bottom;
-};
-struct POINT {
-    std::int32_t x, y;
-};
 struct MSG {
     HWND hwnd;
     UINT message;

@@ -1,6 +1,0 @@
-#include "core/app/app.h"
-
-int WinMain(void* instance) {
-    (void)instance;
-    return 0;
-}

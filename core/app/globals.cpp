@@ -1,0 +1,29 @@
+#include "core/app/app.h"
+
+void* appInstance = nullptr;
+HWND mainWindow = nullptr;
+std::atomic<int> appActive{1};
+std::atomic<uint8_t> tickSuspended{1};
+std::atomic<int> quitRequested{0};
+float gameSpeed = 1.0f;
+std::atomic<int> tickMs{kTickPeriodMs};
+unsigned lastFrameTime = 0;
+unsigned frameDeltaMs = 0;
+float frameTimeMs = 0.0f;
+std::atomic<int> lastTickTime{0};
+std::atomic<int> sinceTickMs{0};
+std::atomic<float> tickFraction{0.0f};
+int gameRandomState = 0;
+int triangleCount = 0;
+char fpsText[128] = "";
+int fpsFrameCount = 0;
+unsigned fpsTimeMs = 0;
+char startDirectory[kPathBufferSize] = "";
+char dataDirectory[kPathBufferSize] = "";
+int fullscreen = 1;
+Matrix projectionMatrix;
+
+std::mutex& SimulationLock() {
+    static std::mutex lock;
+    return lock;
+}
