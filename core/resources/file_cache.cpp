@@ -16,7 +16,7 @@ namespace {
 // The text an empty file or member reads as: one zero byte that nothing else uses.
 char emptyText[1];
 
-void Fatal(const char* format, const char* name) {
+[[noreturn]] void Fatal(const char* format, const char* name) {
     char text[512];
     std::snprintf(text, sizeof text, format, name);
     FatalMessage("Loading Error", text);

@@ -100,7 +100,6 @@ void DInputInit() {
     std::lock_guard<std::mutex> guard(snapshotLock);
     if (joystick || testMode) return;
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
-
         for (int i = 0; i < SDL_NumJoysticks() && !joystick; ++i) joystick = SDL_JoystickOpen(i);
     }
     snapshot.controllerPresent = joystick != nullptr;

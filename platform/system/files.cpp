@@ -156,5 +156,7 @@ void FatalMessage(const char* caption, const char* text) {
     if ((!underTest || !*underTest) && display) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
     }
+    // Ends at once, as the process exit does: no destructor runs while the tick may.
+    std::fflush(nullptr);
     std::_Exit(1);
 }
