@@ -41,7 +41,7 @@ extern unsigned char gammaDirty;            // the ramp is sent at the next pres
 extern unsigned char deviceResetRequested;  // a new display mode waits for the next present
 extern Matrix viewMatrix;                   // the camera as the game mode last built it
 extern unsigned char shadowPassActive;      // a pass draws into a shadow or lightmap texture
-// `gamma`, `resolutionIndex`, `screenWidth`, `screenHeight`, `use32BitColour` and
+// `gammaSetting`, `resolutionIndex`, `screenWidth`, `screenHeight`, `use32BitColour` and
 // `vsyncEnabled` are settings globals; `triangleCount` and `mainWindow` are the shell's.
 
 // Set-up and frame.
