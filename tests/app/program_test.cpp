@@ -1,0 +1,69 @@
+// Starts the real program on the display, ends it with SIGTERM and expects an
+// orderly shutdown: exit code 0 and the settings written.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+bool WaitForExit(pid_t pid, int* status, int ms) {
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (waitpid(pid, status, WNOHANG) == pid) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+TEST(Program, StartsAndEndsCleanlyOnSigterm) {
+    const char* buildDir = std::getenv("RG_BUILD_DIR");
+    ASSERT_NE(buildDir, nullptr);
+    std::string program = std::string(buildDir) + "/rumo-and-glorbs";
+    ASSERT_EQ(access(program.c_str(), X_OK), 0) << program << " is not built";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs a display (run under xvfb-run)";
+
+    char configTemplate[] = "/tmp/rg_program_config_XXXXXX";
+    ASSERT_NE(mkdtemp(configTemplate), nullptr);
+    std::string config = configTemplate;
+
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        setenv("RG_TEST", "1", 1);
+        if (chdir(buildDir) != 0) _exit(126);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    // It must still be running after start-up: nothing but the signal ends it.
+    bool endedEarly = WaitForExit(pid, &status, 5000);
+    if (endedEarly) {
+        ADD_FAILURE() << "the program ended by itself, status " << status;
+        return;
+    }
+    kill(pid, SIGTERM);
+    if (!WaitForExit(pid, &status, 30000)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the program did not end within 30 s of SIGTERM";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    std::string settings = config + "/rumo-and-glorbs/software/vantoria/games/rumo&glorbs/settings";
+    struct stat st;
+    EXPECT_EQ(stat(settings.c_str(), &st), 0) << "the settings were not written at shutdown";
+    if (stat(settings.c_str(), &st) == 0) EXPECT_EQ(st.st_size, 500);
+    std::string cleanup = "rm -rf '" + config + "'";
+    (void)std::system(cleanup.c_str());
+}
+
+}  // namespace
