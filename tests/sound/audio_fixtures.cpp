@@ -80,7 +80,7 @@ std::vector<uint8_t> EncodeToneOgg(float toneHz, int rate, int channels, float s
     return out;
 }
 
-std::vector<uint8_t> BuildTestModule() {
+std::vector<uint8_t> BuildTestModule(const std::vector<uint8_t>& orderList) {
     std::vector<uint8_t> m(20, 0);
     std::memcpy(m.data(), "test module", 11);
     const int sampleBytes = 64;
@@ -98,9 +98,10 @@ std::vector<uint8_t> BuildTestModule() {
         }
         m.insert(m.end(), h, h + 30);
     }
-    m.push_back(4);    // song length
+    m.push_back(static_cast<uint8_t>(orderList.size()));  // song length
     m.push_back(127);  // restart byte
-    uint8_t orders[128] = {0, 1, 0, 1};
+    uint8_t orders[128] = {};
+    for (size_t i = 0; i < orderList.size() && i < 128; ++i) orders[i] = orderList[i];
     m.insert(m.end(), orders, orders + 128);
     m.insert(m.end(), {'M', '.', 'K', '.'});
     for (int p = 0; p < 2; ++p) {
