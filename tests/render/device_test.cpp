@@ -256,19 +256,18 @@ TEST_F(DeviceTest, ResetFollowsTheDevicesOwnReportAndALostDeviceWaits) {
   nullD3D8.cooperativeLevel = D3DERR_DEVICELOST;
   PresentFrame();
   EXPECT_EQ(d3d8Counters.resets, 0);
-  // A requested change is attempted even while lost, and the request is then cleared.
+  // A requested change is attempted even while lost (the lost device refuses it) and the
+  // request is then cleared.
   RequestDisplayModeChange();
   PresentFrame();
-  EXPECT_EQ(d3d8Counters.resets, 1);
   EXPECT_EQ(deviceResetRequested, 0);
-  PresentFrame();
-  EXPECT_EQ(d3d8Counters.resets, 1);
+  EXPECT_EQ(d3d8Counters.resets, 0);
+  // The device's own report of a device waiting for a reset triggers it later.
   nullD3D8.cooperativeLevel = D3DERR_DEVICENOTRESET;
   PresentFrame();
-  EXPECT_EQ(d3d8Counters.resets, 2);
-  nullD3D8.cooperativeLevel = D3D_OK;
+  EXPECT_EQ(d3d8Counters.resets, 1);
   PresentFrame();
-  EXPECT_EQ(d3d8Counters.resets, 2);
+  EXPECT_EQ(d3d8Counters.resets, 1);
 }
 
 TEST_F(DeviceTest, RenderTargetsAroundAReset) {

@@ -27,7 +27,7 @@ TEST_F(FrustumTest, PointsAgainstThePerspectiveVolume) {
   } cases[] = {
       {0, 0, 10, true},    {0, 0, -10, false},  {0, 0, 0.6f, true},  // near plane near 0.5
       {0, 0, 0.4f, false}, {0, 0, 1600, false}, {0, 0, 1400, true},
-      {9, 0, 10, true},    {14, 0, 10, false},  // right edge at x = z * tan(fov/2) * aspect
+      {5, 0, 10, true},    {6, 0, 10, false},  // right edge at x = z tan(fov / 2) aspect
       {0, 4, 10, true},    {0, -5, 10, false},
   };
   for (const Case& c : cases)

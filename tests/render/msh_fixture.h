@@ -49,9 +49,10 @@ struct MshFixture {
     MshFixture m;
     m.smooth = smooth;
     for (int i = 0; i < 8; ++i) m.AddVertex(i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f);
-    // Faces as quads (a, b, c, d) counter-clockwise seen from outside.
-    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    // Faces as quads (a, b, c, d), clockwise seen from outside: the front faces of a
+    // device that culls counter-clockwise triangles.
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
     // Each face has its own strip of the texture (u offset by the face number).
     for (int k = 0; k < 6; ++k) {
       const auto& f = faces[k];

@@ -4,9 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "core/assets/static_mesh.h"
+#include "core/math/random.h"
 #include "core/render/device.h"
 #include "core/resources/texture_cache.h"
 #include "platform/d3d8/d3d8.h"
+
+// The table square root every length uses is built once for the whole test program.
+class MathTablesEnvironment : public testing::Environment {
+ public:
+  void SetUp() override { InitMathTables(); }
+};
+inline testing::Environment* const mathTablesEnvironment =
+    testing::AddGlobalTestEnvironment(new MathTablesEnvironment);
 
 class NullDeviceTest : public testing::Test {
  protected:
