@@ -11,12 +11,6 @@ namespace {
 constexpr UINT kMaxTextureSize = 4096;
 constexpr UINT kMaxBufferBytes = 64u << 20;
 
-float AsFloat(DWORD bits) {
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-
 DWORD Bits(float f) {
     DWORD d;
     std::memcpy(&d, &f, 4);
