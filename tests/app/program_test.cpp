@@ -66,4 +66,37 @@ TEST(Program, StartsAndEndsCleanlyOnSigterm) {
     (void)std::system(cleanup.c_str());
 }
 
+// Without a display the window cannot be made: the program ends at once with 1.
+TEST(Program, EndsWithOneWhenTheWindowCannotBeCreated) {
+    const char* buildDir = std::getenv("RG_BUILD_DIR");
+    ASSERT_NE(buildDir, nullptr);
+    std::string program = std::string(buildDir) + "/rumo-and-glorbs";
+    ASSERT_EQ(access(program.c_str(), X_OK), 0) << program << " is not built";
+    char configTemplate[] = "/tmp/rg_program_config_XXXXXX";
+    ASSERT_NE(mkdtemp(configTemplate), nullptr);
+    std::string config = configTemplate;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        setenv("RG_TEST", "1", 1);
+        setenv("DISPLAY", ":none", 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        unsetenv("WAYLAND_DISPLAY");
+        if (chdir(buildDir) != 0) _exit(126);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (!WaitForExit(pid, &status, 30000)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the program kept running without a display";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::string cleanup = "rm -rf '" + config + "'";
+    (void)std::system(cleanup.c_str());
+}
+
 }  // namespace
