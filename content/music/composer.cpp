@@ -394,9 +394,12 @@ it::Pattern ComposeSection(const PartPlan& p, const PartMusic& m, Section s, Rng
             for (int st = 0; st < kStepsPerBar; st += 2) Put(pat, row0 + st, chBass, st % 4 == 0 ? root : root + 12, kBass, st % 4 == 0 ? 52 : 40);
             break;
         case BassStyle::Walking: {
+            // Root, third, fifth, then a scale step leading into the next chord's root,
+            // taken in the octave nearest the fifth.
             int nextRoot = 33 + ((p.key + next.root) % 12 + 12 - 9) % 12;
+            if (fifth - nextRoot > 6) nextRoot += 12;
             int third = root + (c.minor ? 3 : 4);
-            int approach = nextRoot + (nextRoot > root ? -1 : 1);
+            int approach = ScaleStep(nextRoot, fifth > nextRoot ? 1 : -1, ScalePcs(p, next));
             const int walk[4] = {root, third, fifth, approach};
             for (int q = 0; q < 4; ++q) Put(pat, row0 + q * 4, chBass, walk[q], kBass, q == 0 ? 50 : 42);
             break;
@@ -445,18 +448,18 @@ it::Pattern ComposeSection(const PartPlan& p, const PartMusic& m, Section s, Rng
     bool looped = p.leadSample == kLead;
     if (ph) {
         WriteMelody(pat, *ph, chLead, p.leadSample, looped, looped ? 90 : 110, 0, 0);
-        if (p.texture == Texture::Echo) WriteMelody(pat, *ph, chTexture, kBell, false, 45, 3, 12);
+        if (p.texture == Texture::Echo) WriteMelody(pat, *ph, chTexture, kBell, false, 45, 3, 0);
     }
     if ((p.texture == Texture::Bells && (s == Section::B || s == Section::B2)) || s == Section::C ||
         (s == Section::Intro && p.texture == Texture::Bells)) {
         // A bell arpeggio climbing through each bar's chord.
         for (int bar = 0; bar < 4; ++bar) {
             std::vector<int> pcs = ChordPcs(p, prog[bar]);
-            int n = 72 + ((p.key + prog[bar].root) % 12);
+            int n = 62 + ((p.key + prog[bar].root) % 12);
             std::vector<int> tones;
-            for (int x = n; tones.size() < 6; ++x)
+            for (int x = n; tones.size() < 4; ++x)
                 if (Has(pcs, x)) tones.push_back(x);
-            for (int q = 0; q < 4; ++q) Put(pat, bar * kStepsPerBar + q * 4 + 2, chTexture, tones[(q + bar) % 6], kBell, 20 + 4 * (q == 0));
+            for (int q = 0; q < 4; ++q) Put(pat, bar * kStepsPerBar + q * 4 + 2, chTexture, tones[q], kBell, 20 + 4 * (q == 0));
         }
     }
     if (s == Section::C && p.leadSample != kLead) {
@@ -472,8 +475,7 @@ it::Pattern ComposeSection(const PartPlan& p, const PartMusic& m, Section s, Rng
 void Arrange(const PartPlan& p, std::vector<it::Pattern>& patterns, std::vector<std::uint8_t>& orders) {
     Rng rng(synth::SeedOf(p.name) ^ p.seed);
     PartMusic m;
-    int lo = 64, hi = 84;
-    if (p.leadSample == kBell) lo = 67, hi = 88;
+    const int lo = 62, hi = 81;  // the melody's range, D-5 to A-6
     m.a = MakePhrase(p, p.progA, false, rng, lo, hi, nullptr);
     m.a2 = MakePhrase(p, p.progA, true, rng, lo, hi, &m.a);
     m.b = MakePhrase(p, p.progB, false, rng, lo, hi, nullptr);
@@ -530,7 +532,7 @@ it::Module ComposeMusic() {
     mod.initialSpeed = 6;
     mod.initialTempo = (std::uint8_t)Plans().front().tempo;
     mod.globalVolume = 128;
-    mod.mixVolume = 40;
+    mod.mixVolume = 52;
     mod.channelPan = {32, 28, 40, 32, 18, 32, 46, 30, 42, 24, 32};
     mod.samples = MakeInstruments();
     for (auto& p : Plans()) Arrange(p, mod.patterns, mod.orders);

@@ -109,12 +109,15 @@ inline double Soft(double x) { return std::tanh(x); }
 struct Voice {
     Osc glottis;
     Svf f1, f2, f3;
-    OnePole tilt;
+    double lastFlow = 0;
     double Sample(double f0, double F1, double F2, double F3, double breath, Rng& rng, int rate) {
         double p = glottis.Step(f0, rate);
-        // Rosenberg-like pulse: smooth opening, quick closing, then closed.
+        // Rosenberg-like pulse: smooth opening, quick closing, then closed. What the mouth
+        // radiates is the flow's rate of change, which keeps the harmonics bright.
         double g = p < 0.6 ? 0.5 * (1.0 - std::cos(kPi * p / 0.6)) : (p < 0.75 ? std::cos(kPi * (p - 0.6) / 0.3) : 0.0);
-        double src = tilt.High(g, 60, rate) + breath * rng.Signed();
+        double flow = (g - lastFlow) * rate / (f0 * 6.0);
+        lastFlow = g;
+        double src = flow + breath * rng.Signed();
         double o = f1.Run(src, F1, 6, rate).band * 1.0 + f2.Run(src, F2, 8, rate).band * 0.55 +
                    f3.Run(src, F3, 10, rate).band * 0.3;
         return o;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 
+#include "content/music/instrument_ids.h"
 #include "content/music/music.h"
 
 namespace {
@@ -111,6 +112,53 @@ TEST(MusicModule, LevelPartsDifferFromEachOther) {
         mod->read(8000, buf.size(), buf.data());
         for (auto& other : openings) EXPECT_NE(other, buf) << "part " << k;
         openings.push_back(buf);
+    }
+}
+
+// Every tonal instrument sounds the note it is given: a module playing one note of each
+// is rendered and its pitch measured by autocorrelation.
+TEST(MusicInstruments, PlayInTune) {
+    namespace it = content::it;
+    struct Case {
+        int sample, note;
+        double hz;
+    } cases[] = {{content::kBass, 45, 110.0}, {content::kBass, 33, 55.0}, {content::kPiano, 69, 440.0},
+                 {content::kPad, 57, 220.0}, {content::kLead, 69, 440.0}, {content::kBell, 81, 880.0}};
+    const auto samples = content::MakeInstruments();
+    const int rate = 44100;
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sample " << c.sample << " note " << c.note);
+        it::Module m;
+        m.channels = 1;
+        m.orders = {0};
+        m.patterns = {it::Pattern(64, 1)};
+        m.samples = samples;
+        m.patterns[0].At(0, 0) = {c.note, c.sample, 64, 0, 0};
+        auto mod = Load(it::Write(m));
+        mod->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 8);
+        std::vector<float> buf(rate / 2);
+        ASSERT_EQ(mod->read(rate, buf.size(), buf.data()), buf.size());
+        // Autocorrelation over 0.1 .. 0.3 s; the first lag near the best one is the period.
+        const int from = rate / 10, len = rate / 5;
+        auto corr = [&](int lag) {
+            double s = 0;
+            for (int i = from; i < from + len; ++i) s += (double)buf[i] * buf[i + lag];
+            return s;
+        };
+        int minLag = rate / 2000, maxLag = rate / 40;
+        std::vector<double> r(maxLag + 1, 0);
+        double best = 0;
+        for (int lag = minLag; lag <= maxLag; ++lag) best = std::max(best, r[lag] = corr(lag));
+        ASSERT_GT(best, 0);
+        int period = 0;
+        for (int lag = minLag + 1; lag < maxLag && !period; ++lag)
+            if (r[lag] > 0.9 * best && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1]) period = lag;
+        ASSERT_GT(period, 0);
+        // Refine the peak between samples.
+        double a = r[period - 1], b = r[period], d = r[period + 1];
+        double exact = period + 0.5 * (a - d) / (a - 2 * b + d);
+        double hz = rate / exact;
+        EXPECT_NEAR(std::log2(hz / c.hz) * 1200, 0, 10) << hz << " Hz";  // within 10 cents
     }
 }
 
