@@ -1,0 +1,26 @@
+# Writes the assembly that embeds the music module and the C++ table of the program's
+# resources. Run at build time with -DMUSIC=<module file> -DOUT_DIR=<folder>.
+# A missing module leaves the music out of the table.
+set(asm "# The program's embedded resources (generated).\n.section .rodata\n")
+set(decls "")
+set(rows "    {105, \"ICON\", programIconData, programIconSize},\n")
+if(EXISTS "${MUSIC}")
+  file(SHA256 "${MUSIC}" hash)
+  string(APPEND asm "# ${hash}\n.global rgResourceMusic\n.global rgResourceMusicEnd\n.balign 16\n"
+    "rgResourceMusic:\n.incbin \"${MUSIC}\"\nrgResourceMusicEnd:\n.byte 0\n")
+  string(APPEND decls "extern \"C\" const unsigned char rgResourceMusic[];\nextern \"C\" const unsigned char rgResourceMusicEnd[];\n")
+  string(APPEND rows "    {106, \"MUSIC\", rgResourceMusic, 0},\n")
+endif()
+string(APPEND asm ".section .note.GNU-stack,\"\",@progbits\n")
+set(cpp "// The program's resource table (generated).\n#include \"platform/resources/embedded.h\"\n#include \"platform/system/program_resources.h\"\n\n${decls}\nnamespace {\nProgramResource table[] = {\n${rows}};\n\n")
+string(APPEND cpp "struct Install {\n    Install() {\n        for (ProgramResource& r : table)\n")
+if(EXISTS "${MUSIC}")
+  string(APPEND cpp "            if (r.id == 106) r.size = static_cast<int>(rgResourceMusicEnd - rgResourceMusic);\n")
+else()
+  string(APPEND cpp "            (void)r;\n")
+endif()
+string(APPEND cpp "        SetProgramResources(table, static_cast<int>(sizeof table / sizeof table[0]));\n    }\n} install;\n}  // namespace\n")
+file(WRITE "${OUT_DIR}/program_resources.S.tmp" "${asm}")
+file(WRITE "${OUT_DIR}/program_resources.cpp.tmp" "${cpp}")
+file(COPY_FILE "${OUT_DIR}/program_resources.S.tmp" "${OUT_DIR}/program_resources.S" ONLY_IF_DIFFERENT)
+file(COPY_FILE "${OUT_DIR}/program_resources.cpp.tmp" "${OUT_DIR}/program_resources.cpp" ONLY_IF_DIFFERENT)
