@@ -58,7 +58,7 @@ TEST(Program, StartsAndEndsCleanlyOnSigterm) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
-    std::string settings = config + "/rumo-and-glorbs/software/vantoria/games/rumo&glorbs/settings";
+    std::string settings = config + "/rumo-and-glorbs/settings";
     struct stat st;
     EXPECT_EQ(stat(settings.c_str(), &st), 0) << "the settings were not written at shutdown";
     if (stat(settings.c_str(), &st) == 0) EXPECT_EQ(st.st_size, 500);
