@@ -33,6 +33,20 @@ const Quaternion kIdentityRotation(0.0f, 0.0f, 0.0f, 1.0f);
 
 }  // namespace
 
+bool ReadChrNames(const unsigned char* bytes, size_t size, char* skinName, char* textureName,
+                  size_t textureCapacity) {
+    if (bytes == nullptr || size <= chr_format::kTextureNameOffset || textureCapacity == 0) return false;
+    const void* skinEnd = std::memchr(bytes, 0, chr_format::kSkinNameSize);
+    const unsigned char* texture = bytes + chr_format::kTextureNameOffset;
+    const size_t rest = size - chr_format::kTextureNameOffset;
+    const void* textureEnd = std::memchr(texture, 0, rest < textureCapacity ? rest : textureCapacity);
+    if (skinEnd == nullptr || textureEnd == nullptr) return false;
+    std::memcpy(skinName, bytes, chr_format::kSkinNameSize);
+    const size_t length = size_t(static_cast<const unsigned char*>(textureEnd) - texture);
+    std::memcpy(textureName, texture, length + 1);
+    return true;
+}
+
 Character::Character() { Reset(); }
 
 Character::~Character() { Release(); }
@@ -68,16 +82,10 @@ bool Character::Load(const char* path) {
     Reset();
     int size = 0;
     const unsigned char* bytes = fileCache.Load(path, &size, true);
-    // The skin-mesh name must end inside its 32 bytes and the texture name inside
-    // the file.
-    if (bytes == nullptr || size <= int(chr_format::kTextureNameOffset)) FailAssetLoad(path);
-    const void* skinEnd = std::memchr(bytes, 0, chr_format::kSkinNameSize);
-    const void* textureEnd =
-        std::memchr(bytes + chr_format::kTextureNameOffset, 0, size_t(size) - chr_format::kTextureNameOffset);
-    if (skinEnd == nullptr || textureEnd == nullptr) FailAssetLoad(path);
     char skinName[chr_format::kSkinNameSize];
-    std::memcpy(skinName, bytes, chr_format::kSkinNameSize);
-    const char* textureName = reinterpret_cast<const char*>(bytes + chr_format::kTextureNameOffset);
+    char textureName[chr_format::kMaxTextureName + 1];
+    if (!ReadChrNames(bytes, size > 0 ? size_t(size) : 0, skinName, textureName, sizeof textureName))
+        FailAssetLoad(path);
 
     skinMesh = skinMeshCache.GetOrLoad(skinName);
     texture = textureCache.Load(textureName);

@@ -12,9 +12,17 @@
 #include "core/math/math.h"
 #include "platform/d3d8/d3d8.h"
 
+#include <cstddef>
+
 struct Animation;
 struct SkinMesh;
 struct TextureEntry;
+
+// Reads the two names of a ".chr" image: the skin-mesh name, which must end inside
+// its 32 bytes, and the texture name after it, which must end inside the file and fit
+// textureCapacity. False when either does not.
+bool ReadChrNames(const unsigned char* bytes, size_t size, char* skinName, char* textureName,
+                  size_t textureCapacity);
 
 class Character {
 public:

@@ -12,6 +12,6 @@ namespace chr_format {
 constexpr size_t kSkinNameOffset = 0;
 constexpr size_t kSkinNameSize = 32;
 constexpr size_t kTextureNameOffset = 32;
-constexpr size_t kMaxTextureName = 31;  // a texture entry's name holds at most this much
+constexpr size_t kMaxTextureName = 127;  // what a texture entry's name holds
 
 }  // namespace chr_format
