@@ -323,6 +323,13 @@ void WriteMelody(it::Pattern& pat, const Phrase& ph, int ch, int sample, bool cu
         int row = n.step + delay;
         if (row >= pat.rows) continue;
         Put(pat, row, ch, n.pitch + transpose, sample, n.vol * volScale / 100);
+        if (cut && n.len >= 4) {
+            // Held notes of the sustained lead get a gentle vibrato once they have sounded.
+            for (int r = row + 2; r < std::min(row + n.len, pat.rows); ++r) {
+                pat.At(r, ch).command = it::kVibrato;
+                pat.At(r, ch).param = 0x43;
+            }
+        }
         if (cut) {
             int end = row + n.len;
             bool nextStarts = false;
@@ -342,8 +349,8 @@ it::Pattern ComposeSection(const PartPlan& p, const PartMusic& m, Section s, Rng
     // Control: every section sets its part's speed and tempo, so a part may start anywhere.
     pat.At(0, chControl).command = it::kSetSpeed;
     pat.At(0, chControl).param = 6;
-    pat.At(1, chControl).command = it::kSetTempo;
-    pat.At(1, chControl).param = p.tempo;
+    pat.At(0, chCymbal).command = it::kSetTempo;  // the cymbal channel's effect column is free
+    pat.At(0, chCymbal).param = p.tempo;
 
     // Drums.
     for (int bar = 0; bar < 4; ++bar) {

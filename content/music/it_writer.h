@@ -23,6 +23,7 @@ enum Effect : std::uint8_t {
     kSetSpeed = 1,     // A: ticks per row
     kJumpToOrder = 2,  // B: continue at an order position
     kPatternBreak = 3, // C
+    kVibrato = 8,      // H: speed and depth
     kSetTempo = 20,    // T: beats per minute
 };
 
