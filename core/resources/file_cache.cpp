@@ -120,7 +120,11 @@ unsigned char* FileCache::LoadResource(int id, const char* type, int* size) {
 void FileCache::LoadArchive(const char* name) {
     int length = 0;
     unsigned char* bytes = ReadWholeFile(name, &length);
-    if (!bytes || !Add(name, length, bytes, true)) return;
+    if (bytes) AddArchive(name, bytes, length);
+}
+
+void FileCache::AddArchive(const char* name, unsigned char* bytes, int length) {
+    if (!Add(name, length, bytes, true)) return;
     size_t offset = 0;
     archive::Member m;
     while (archive::ReadMember(bytes, static_cast<size_t>(length), offset, &m)) {

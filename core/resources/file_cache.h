@@ -55,6 +55,9 @@ public:
     // pointing into its (unscrambled) buffer. An archive that cannot be opened is skipped.
     // The walk ends at the first malformed member or when the table is full.
     void LoadArchive(const char* name);
+    // The same for an archive already in memory: bytes (from malloc) become the owned
+    // archive entry, its members entries pointing into it.
+    void AddArchive(const char* name, unsigned char* bytes, int length);
     // Writes the bytes to a file, replacing it through a temporary file; false on failure
     // (the old file then stays whole). The cache is not changed.
     bool WriteFile(const char* name, const void* data, int size);
