@@ -1,0 +1,13 @@
+// The window the asset image test draws into.
+#include "platform/window/window.h"
+
+HWND CreateAssetTestWindow() {
+    WNDCLASSEXA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "D3D";
+    RegisterClassExA(&wc);
+    HWND window =
+        CreateWindowExA(0, "D3D", "Rumo and Glorbs", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    if (window) ShowWindow(window, SW_SHOW);
+    return window;
+}
