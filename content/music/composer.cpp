@@ -211,6 +211,7 @@ Phrase MakePhrase(const PartPlan& p, const std::array<Chord, 4>& prog, bool answ
     const Rhythm& r0 = rhythms[rng.Int((int)rhythms.size())];
     const Rhythm& r2 = rhythms[rng.Int((int)rhythms.size())];
     std::vector<int> bar0Pitches;
+    int cadence = prev;
     for (int bar = 0; bar < 4; ++bar) {
         const Chord& c = prog[bar];
         std::vector<int> pcs = ChordPcs(p, c), scale = ScalePcs(p, c);
@@ -241,14 +242,21 @@ Phrase MakePhrase(const PartPlan& p, const std::array<Chord, 4>& prog, bool answ
                 pitch = prev + delta;
                 if (!Has(scale, pitch)) pitch += (delta >= 0 ? 1 : -1);
                 if (strong && !Has(pcs, pitch)) pitch = NearChordTone(pitch, pcs, lo, hi, rng);
-            } else if (bar == 3 && k + 1 == onsets.size()) {
-                int target = answer ? (p.key + c.root) % 12 : pcs[rng.Int(2) + 1];
-                pitch = NearChordTone(prev, {target}, lo, hi, rng);
+            } else if (bar == 3) {
+                // The cadence: the last note lands on its target (the tonic for an answer,
+                // the third or fifth otherwise), leaned into from a neighbouring step.
+                if (k == 0) {
+                    int target = answer ? (p.key + c.root) % 12 : pcs[rng.Int(2) + 1];
+                    cadence = NearChordTone(prev, {target}, lo + 2, hi - 2, rng);
+                }
+                pitch = k + 1 == onsets.size() ? cadence : ScaleStep(cadence, rng.Int(2) ? 1 : -1, scale);
             } else if (strong || k == 0) {
                 pitch = NearChordTone(prev, pcs, lo, hi, rng);
             } else {
                 int move = rng.Int(5) - 2;
                 if (move == 0) move = prev > (lo + hi) / 2 ? -1 : 1;
+                // Turn back at the edges of the range instead of repeating the edge note.
+                if (ScaleStep(prev, move, scale) > hi || ScaleStep(prev, move, scale) < lo) move = -move;
                 pitch = ScaleStep(prev, move, scale);
             }
             pitch = std::clamp(pitch, lo, hi);
