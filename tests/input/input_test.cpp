@@ -14,7 +14,7 @@
 
 namespace {
 
-void SetKeys(std::initializer_list<int> codes) {
+void SetKeys(const std::vector<int>& codes) {
     std::uint8_t keys[256] = {};
     for (int c : codes) keys[c] = 0x80;
     DInputSetTestKeyboard(keys);
@@ -44,7 +44,7 @@ protected:
         TempFolderTest::TearDown();
     }
     // One tick with these keys held; the word it gives.
-    static std::uint16_t Tick(std::initializer_list<int> codes) {
+    static std::uint16_t Tick(const std::vector<int>& codes) {
         SetKeys(codes);
         PollInput();
         return inputWord;
@@ -156,7 +156,7 @@ TEST_F(InputTest, MouseDeltasArePerTick) {
 }
 
 TEST_F(InputTest, RecordingAndPlayback) {
-    const std::vector<std::initializer_list<int>> ticks = {{DIK_LEFT}, {DIK_LEFT, DIK_LCONTROL}, {}, {DIK_SPACE}};
+    const std::vector<std::vector<int>> ticks = {{DIK_LEFT}, {DIK_LEFT, DIK_LCONTROL}, {}, {DIK_SPACE}};
     std::vector<std::uint16_t> recorded;
     for (auto& keys : ticks) recorded.push_back(Tick(keys));
     EXPECT_EQ(replayLength, 4);
