@@ -168,11 +168,12 @@ TEST(SoundEffects, SameBytesEveryRun) {
 
 // The built Data folder holds exactly these files (when the suite runs beside a build).
 TEST(SoundEffects, DataFolderHoldsEverySound) {
-    const char* dir = std::getenv("RG_DATA_DIR");
-    if (!dir || !std::filesystem::is_directory(std::filesystem::path(dir) / "Sounds"))
-        GTEST_SKIP() << "no built Data folder";
+    std::filesystem::path dir;
+    if (const char* d = std::getenv("RG_DATA_DIR")) dir = d;
+    else if (const char* b = std::getenv("RG_BUILD_DIR")) dir = std::filesystem::path(b) / "Data";
+    if (dir.empty() || !std::filesystem::is_directory(dir / "Sounds")) GTEST_SKIP() << "no built Data folder";
     for (auto& f : Files()) {
-        std::ifstream in(std::filesystem::path(dir) / f.name, std::ios::binary);
+        std::ifstream in(dir / f.name, std::ios::binary);
         ASSERT_TRUE(in) << f.name;
         content::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_TRUE(bytes == f.bytes) << f.name << " differs from what the tool makes";
