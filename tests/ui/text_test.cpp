@@ -42,6 +42,53 @@ TEST(FontMetrics, ParsesAdvancesAndRejectsBadFiles) {
 
 class TextTest : public UiTest {};
 
+class LoadFontTest : public UiTest {
+protected:
+    void AddFontFiles(const std::vector<unsigned char>& dat) {
+        AddCachedFile("font.tga", Tga(8, 8, [](int, int) { return 0xFFFFFFFFu; }));
+        AddCachedFile("font.dat", dat);
+        AddCachedFile("podsvet.jpg", Tga(4, 4, [](int, int) { return 0xFFFFFFFFu; }));
+    }
+};
+
+TEST_F(LoadFontTest, LoadsTheMetricsAndDropsTheFile) {
+    std::vector<unsigned char> dat = FontDat(8, 10);
+    dat[260 + 'Q'] = 63;
+    AddFontFiles(dat);
+    SetUiTextColor(1, 2, 3, 4);
+    frameColor = Color(0, 0, 0, 0);
+    textCursorX = 5;
+    ASSERT_TRUE(LoadFont());
+    EXPECT_EQ(fontCellsPerRow, 8);
+    EXPECT_FLOAT_EQ(glyphAdvance['A'], 10 * 1.65f / 64);
+    EXPECT_EQ(glyphCell['Q'], 63);
+    ASSERT_NE(fontTexture, nullptr);
+    EXPECT_STREQ(fontTexture->name, "font.tga");
+    EXPECT_TRUE(fontTexture->alphaTest);
+    ASSERT_NE(glowTexture, nullptr);
+    EXPECT_STREQ(glowTexture->name, "podsvet.jpg");
+    EXPECT_EQ(fileCache.Find("font.dat"), nullptr);  // parsed, then released
+    EXPECT_EQ(uiQuadVertices[3].diffuse.value, 0xFFFFFFFFu);
+    EXPECT_EQ(frameColor.value, Color(30, 0, 0, 180).value);
+    EXPECT_EQ(textCursorX, 0.0f);
+}
+
+TEST_F(LoadFontTest, AnUnusableMetricsFileStopsTheProgram) {
+    setenv("RG_TEST", "1", 1);  // message boxes print instead of waiting
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    std::vector<unsigned char> shortFile = FontDat(16, 16);
+    shortFile.resize(300);
+    const std::vector<unsigned char> bad[] = {FontDat(0, 16), FontDat(1000, 16), shortFile};
+    for (const std::vector<unsigned char>& dat : bad) {
+        EXPECT_EXIT(
+            {
+                AddFontFiles(dat);
+                LoadFont();
+            },
+            testing::ExitedWithCode(1), "Can't load font.dat");
+    }
+}
+
 TEST_F(TextTest, LeftTextAdvancesAndBreaksLines) {
     DrawUiText(10, 20, 8, "AW\r\nC");
     ASSERT_EQ(Quads().size(), 3u);

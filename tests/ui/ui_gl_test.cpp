@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 #include "core/app/app.h"
@@ -25,27 +24,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-
-// A top-down 32-bit TGA whose pixel (x, y) is colour(x, y) as 0xAARRGGBB.
-std::vector<unsigned char> Tga(int w, int h, const std::function<uint32_t(int, int)>& colour) {
-    std::vector<unsigned char> out(18, 0);
-    out[2] = 2;
-    out[12] = static_cast<unsigned char>(w & 0xFF);
-    out[13] = static_cast<unsigned char>(w >> 8);
-    out[14] = static_cast<unsigned char>(h & 0xFF);
-    out[15] = static_cast<unsigned char>(h >> 8);
-    out[16] = 32;
-    out[17] = 0x28;  // top-down, 8 alpha bits
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t c = colour(x, y);
-            out.push_back(static_cast<unsigned char>(c & 0xFF));
-            out.push_back(static_cast<unsigned char>((c >> 8) & 0xFF));
-            out.push_back(static_cast<unsigned char>((c >> 16) & 0xFF));
-            out.push_back(static_cast<unsigned char>(c >> 24));
-        }
-    return out;
-}
 
 class UiImageTest : public testing::Test {
 protected:
