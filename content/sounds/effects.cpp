@@ -276,8 +276,8 @@ Buffer RadioBeep() {
 
 // ---- hero ----
 
-Buffer Push() {
-    const double len = 0.45;
+Buffer Push() {  // comes again with every cell of a long push (330 ms)
+    const double len = 0.32;
     Rng rng(SeedOf("push"));
     Svf bp;
     double grit = 0;
@@ -285,7 +285,7 @@ Buffer Push() {
         if (rng.Uniform() < 120.0 / R) grit = rng.Uniform();
         grit *= 0.998;
         double center = 650 + 250 * std::sin(t * 9);
-        return bp.Run(rng.Signed(), center, 2.5, R).band * (0.4 + grit) * Ahr(t, 0.03, len, 0.15);
+        return bp.Run(rng.Signed(), center, 2.5, R).band * (0.4 + grit) * Ahr(t, 0.03, len, 0.12);
     });
     return Finish(b, 0.65);
 }

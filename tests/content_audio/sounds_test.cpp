@@ -134,6 +134,7 @@ TEST(SoundEffects, LengthsFitHowOftenTheyRepeat) {
     const std::map<std::string, double> maxSeconds = {
         {"stephero1", 0.38}, {"stephero2", 0.38}, {"stephero3", 0.38},  // a step every 380 ms
         {"objectspark", 0.15},                                           // sparks every 150 ms or more
+        {"push", 0.33},                                                  // a pushed cell every 330 ms
         {"dlinnyataka", 0.198},                                          // every sixth tick
         {"tickyellow", 0.45}, {"tickred", 0.725}, {"tickblue", 2.5},     // fuse intervals
         {"vorota3", 0.429},                                              // next gate sound at 429 ms
