@@ -79,6 +79,8 @@ void Character::Reset() {
 }
 
 bool Character::Load(const char* path) {
+    // Reset only forgets the buffer and arrays; loading again must not leak them.
+    Release();
     Reset();
     int size = 0;
     const unsigned char* bytes = fileCache.Load(path, &size, true);

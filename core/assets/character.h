@@ -32,12 +32,15 @@ public:
     static constexpr UINT kVertexStride = 32;
 
     Character();
+    // Releases what the character owns (vertex buffer and pose arrays).
     virtual ~Character();
+    // A character owns its buffer and arrays: copying one would free them twice.
+    Character(const Character&) = delete;
+    Character& operator=(const Character&) = delete;
 
     virtual void Think() {}
     // Loads the ".chr" and everything it names. A missing or malformed file stops the
-    // program with the loading error. A loaded character is released before it is
-    // loaded again.
+    // program with the loading error. What an earlier load made is released first.
     virtual bool Load(const char* path);
     virtual void Update();
     virtual void Render();

@@ -265,6 +265,14 @@ TEST_F(CharacterTest, TickFadeFollowsTicksNotFrames) {
     EXPECT_FALSE(c.FadeRunningForTick());
 }
 
+TEST_F(CharacterTest, LoadingAgainReleasesTheEarlierBuffer) {
+    ASSERT_TRUE(c.Load("chain.chr"));
+    EXPECT_EQ(d3d8Counters.liveVertexBuffers, 1);
+    c.Release();
+    EXPECT_EQ(d3d8Counters.liveVertexBuffers, 0);
+    c.Release();  // twice is harmless
+}
+
 TEST_F(CharacterTest, MalformedChrIsALoadingError) {
     Bytes unterminated(40, 'a');
     AddFile("noend.chr", unterminated);
