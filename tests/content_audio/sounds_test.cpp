@@ -132,7 +132,8 @@ TEST(SoundEffects, EveryFileDecodesAtFullRateAndIsAudible) {
 // short enough not to pile up.
 TEST(SoundEffects, LengthsFitHowOftenTheyRepeat) {
     const std::map<std::string, double> maxSeconds = {
-        {"stephero1", 0.38}, {"stephero2", 0.38}, {"stephero3", 0.38},  // a step every 380 ms
+        // A step every 380 ms, down to 167 ms when pushing with the clock bonus.
+        {"stephero1", 0.167}, {"stephero2", 0.167}, {"stephero3", 0.167},
         {"objectspark", 0.15},                                           // sparks every 150 ms or more
         {"push", 0.33},                                                  // a pushed cell every 330 ms
         {"dlinnyataka", 0.198},                                          // every sixth tick
