@@ -9,12 +9,17 @@
 
 namespace d3dximpl {
 
+std::size_t maxImagePixels = std::size_t(4096) * 4096;
+
 namespace {
 
 std::uint32_t Get16(const std::uint8_t* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
 std::uint32_t Get32(const std::uint8_t* p) { return Get16(p) | Get16(p + 2) << 16; }
 
-bool SizeOk(long long w, long long h) { return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide; }
+bool SizeOk(long long w, long long h) {
+    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide &&
+           static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) <= maxImagePixels;
+}
 
 // --- JPEG: an error manager of our own, so a bad picture returns instead of exiting.
 struct JpegError {

@@ -16,8 +16,10 @@ struct Image {
     std::vector<std::uint32_t> pixels;  // 0xAARRGGBB, top row first
 };
 
-// Pictures larger than this on either side are refused.
+// Pictures larger than this on either side, or with more pixels than maxImagePixels,
+// are refused.
 constexpr int kMaxImageSide = 8192;
+extern std::size_t maxImagePixels;  // 4096 x 4096 unless a caller lowers it
 
 bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Image& out);
 // True colour (16, 24 or 32 bits), uncompressed or run-length, either origin.
