@@ -87,17 +87,82 @@ struct Snapshot {
 std::mutex snapshotLock;
 Snapshot snapshot;
 bool testMode = false;
-SDL_Joystick* joystick = nullptr;
+SDL_Joystick* joystick = nullptr;  // the first controller, opened by DInputInit
 
 int ScaleAxis(Sint16 v) {
     int scaled = static_cast<int>(v) * 1000 / 32767;
     return std::clamp(scaled, -1000, 1000);
 }
 
+// DirectInput key code by scancode (0: none).
+std::uint8_t keyByScancode[SDL_NUM_SCANCODES];
+bool watching = false;
+
+int MouseButtonSlot(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        case SDL_BUTTON_X1: return 3;
+        default: return -1;
+    }
+}
+
+// Sees every event as the event pump queues it (on the main thread) and keeps the
+// snapshot up to date, so the devices are read without the tick touching the library.
+int WatchEvent(void*, SDL_Event* e) {
+    std::lock_guard<std::mutex> guard(snapshotLock);
+    if (testMode) return 0;
+    switch (e->type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            int sc = e->key.keysym.scancode;
+            if (sc >= 0 && sc < SDL_NUM_SCANCODES && keyByScancode[sc])
+                snapshot.keys[keyByScancode[sc]] = e->type == SDL_KEYDOWN ? 0x80 : 0;
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            snapshot.mouse.x += e->motion.xrel;
+            snapshot.mouse.y += e->motion.yrel;
+            break;
+        case SDL_MOUSEWHEEL: {
+            int notches = e->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e->wheel.y : e->wheel.y;
+            snapshot.mouse.z += notches * 120;
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int slot = MouseButtonSlot(e->button.button);
+            if (slot >= 0) snapshot.mouse.buttons[slot] = e->type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0;
+            break;
+        }
+        case SDL_JOYAXISMOTION:
+            if (joystick && e->jaxis.which == SDL_JoystickInstanceID(joystick) && e->jaxis.axis < 6) {
+                DIJoyState& j = snapshot.controller;
+                int* fields[6] = {&j.x, &j.y, &j.z, &j.rx, &j.ry, &j.rz};
+                *fields[e->jaxis.axis] = ScaleAxis(e->jaxis.value);
+            }
+            break;
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+            if (joystick && e->jbutton.which == SDL_JoystickInstanceID(joystick) && e->jbutton.button < 128)
+                snapshot.controller.buttons[e->jbutton.button] = e->type == SDL_JOYBUTTONDOWN ? 0x80 : 0;
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void DInputInit() {
     std::lock_guard<std::mutex> guard(snapshotLock);
+    if (!watching) {
+        for (const KeyInfo& k : kKeys) keyByScancode[k.scancode] = static_cast<std::uint8_t>(k.code);
+        SDL_AddEventWatch(WatchEvent, nullptr);
+        watching = true;
+    }
     if (joystick || testMode) return;
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
         for (int i = 0; i < SDL_NumJoysticks() && !joystick; ++i) joystick = SDL_JoystickOpen(i);
@@ -106,6 +171,10 @@ void DInputInit() {
 }
 
 void DInputShutdown() {
+    if (watching) {
+        SDL_DelEventWatch(WatchEvent, nullptr);
+        watching = false;
+    }
     std::lock_guard<std::mutex> guard(snapshotLock);
     std::memset(snapshot.keys, 0, sizeof snapshot.keys);
     snapshot.mouse = DIMouseState();
@@ -119,14 +188,6 @@ void DInputCapture() {
         const Uint8* state = SDL_GetKeyboardState(&n);
         for (const KeyInfo& k : kKeys)
             snapshot.keys[k.code] = (state && k.scancode < n && state[k.scancode]) ? 0x80 : 0;
-        int dx = 0, dy = 0;
-        Uint32 buttons = SDL_GetRelativeMouseState(&dx, &dy);
-        snapshot.mouse.x += dx;
-        snapshot.mouse.y += dy;
-        snapshot.mouse.buttons[0] = (buttons & SDL_BUTTON_LMASK) ? 0x80 : 0;
-        snapshot.mouse.buttons[1] = (buttons & SDL_BUTTON_RMASK) ? 0x80 : 0;
-        snapshot.mouse.buttons[2] = (buttons & SDL_BUTTON_MMASK) ? 0x80 : 0;
-        snapshot.mouse.buttons[3] = (buttons & SDL_BUTTON_X1MASK) ? 0x80 : 0;
     }
     if (joystick) {
         SDL_JoystickUpdate();
@@ -189,6 +250,13 @@ void DInputSetTestMouse(const DIMouseState& state) {
     std::lock_guard<std::mutex> guard(snapshotLock);
     testMode = true;
     snapshot.mouse = state;
+}
+
+void DInputEndTest() {
+    std::lock_guard<std::mutex> guard(snapshotLock);
+    testMode = false;
+    snapshot = Snapshot();
+    snapshot.controllerPresent = joystick != nullptr;
 }
 
 void DInputSetTestController(bool present, const DIJoyState& state) {

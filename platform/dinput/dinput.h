@@ -2,9 +2,11 @@
 // the mouse as relative movement and buttons, the first game controller with its axes
 // scaled to -1000 to 1000 and up to 128 buttons.
 //
-// The devices are read on the main thread (DInputCapture, after each event pump) into a
-// snapshot guarded by its own lock; the tick reads the snapshot, so it never touches
-// the windowing library from its own thread. Tests fill the snapshot directly.
+// The devices are read on the main thread into a snapshot guarded by its own lock: keys,
+// mouse movement, wheel and buttons from the events as the event pump queues them (an
+// event watch installed by DInputInit), the controller by DInputCapture. The tick reads
+// the snapshot, so it never touches the windowing library from its own thread. Tests fill
+// the snapshot directly.
 #pragma once
 
 #include <cstdint>
@@ -35,10 +37,10 @@ struct DIJoyState {
 // Opens the devices (the controller: the first attached one). Safe without a display.
 void DInputInit();
 void DInputShutdown();
-// Main thread: copies the devices' state into the snapshot (keyboard, mouse movement
-// accumulated since the last tick's read, controller).
+// Main thread: refreshes the keyboard and the controller in the snapshot from the
+// library's own state (the event pump must have run).
 void DInputCapture();
-// Adds wheel movement seen by the event pump (one notch = 120).
+// Adds wheel movement (one notch = 120), for an event pump that does not queue it.
 void DInputAddWheel(int delta);
 
 // The snapshot, as the tick reads it.
@@ -55,3 +57,5 @@ void DInputKeyName(int code, char* out, int capacity);
 void DInputSetTestKeyboard(const std::uint8_t keys[256]);
 void DInputSetTestMouse(const DIMouseState& state);
 void DInputSetTestController(bool present, const DIJoyState& state);
+// Back to the devices, with an empty snapshot.
+void DInputEndTest();
