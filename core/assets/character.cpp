@@ -166,6 +166,14 @@ void Character::TurnToTimed(float target, float ms) {
             heading += 360.0f;
     }
     targetHeading = target;
+    if (!(ms > 0.0f)) {
+        // No time to turn in (a zero or negative length would make the rate infinite
+        // or undefined and the heading run away): take the heading at once.
+        heading = target;
+        turnRate = 0.0f;
+        turning = 0;
+        return;
+    }
     turnRate = (target - heading) * speedFactor / ms;
     turning = 1;
 }

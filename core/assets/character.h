@@ -109,7 +109,7 @@ public:
     float speedFactor = 1.0f;
     float tickFadeElapsed = 0.0f;
 
-    int32_t& extraBone() { return adjustBones[3]; }
+    int32_t& extraBone = adjustBones[3];  // the owner's own bone (the hero's ponytail)
 
 private:
     bool HasPlayableAnimation() const;

@@ -208,6 +208,11 @@ TEST_F(CharacterTest, TurnsTakeTheShortWayRound) {
     EXPECT_NEAR(c.targetHeading, 135.0f, 0.05f);
     c.TurnToTimed(100.0f, 50.0f);
     EXPECT_NEAR(c.turnRate, 2.0f, 1e-5);
+    c.TurnToTimed(40.0f, 0.0f);  // no time: the heading is taken at once
+    EXPECT_FLOAT_EQ(c.heading, 40.0f);
+    EXPECT_FALSE(c.turning);
+    c.extraBone = 1;
+    EXPECT_EQ(c.adjustBones[3], 1);
 }
 
 TEST_F(CharacterTest, WorldMatrixShiftsByRootThenTurnsThenPlaces) {
