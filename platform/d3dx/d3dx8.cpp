@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/d3d8/device_core.h"
@@ -30,7 +31,11 @@ HRESULT WriteLevel(IDirect3DTexture8* texture, UINT level, const Image& image, D
     for (int y = 0; y < image.height; ++y) {
         BYTE* row = static_cast<BYTE*>(locked.pBits) + std::size_t(y) * locked.Pitch;
         const std::uint32_t* from = image.pixels.data() + std::size_t(y) * image.width;
-        for (int x = 0; x < image.width; ++x) WritePixel(format, row + std::size_t(x) * 4, from[x]);
+        // 0xAARRGGBB held little-endian is already the texture's byte order.
+        if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8)
+            std::memcpy(row, from, std::size_t(image.width) * 4);
+        else
+            for (int x = 0; x < image.width; ++x) WritePixel(format, row + std::size_t(x) * 4, from[x]);
     }
     return texture->UnlockRect(level);
 }
