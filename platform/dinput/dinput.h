@@ -59,3 +59,14 @@ void DInputSetTestMouse(const DIMouseState& state);
 void DInputSetTestController(bool present, const DIJoyState& state);
 // Back to the devices, with an empty snapshot.
 void DInputEndTest();
+
+// Test support: synthetic events pushed through the windowing library's own queue, so the
+// path from an event to the snapshot is exercised without a window.
+enum class DInputTestEvent { KeyDown, KeyUp, MouseMotion, Wheel, ButtonDown, ButtonUp };
+// Starts (and stops) the library's event queue alone.
+bool DInputStartTestEvents();
+void DInputStopTestEvents();
+// KeyDown/KeyUp: a = USB HID usage code of the key; MouseMotion: a, b = movement;
+// Wheel: a = notches (positive away from the user); ButtonDown/Up: a = 1 left, 2 middle,
+// 3 right. False when the event could not be queued.
+bool DInputPushTestEvent(DInputTestEvent kind, int a = 0, int b = 0);

@@ -1,58 +1,40 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/dinput/dinput.h"
 
 namespace {
 
-void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
-
-SDL_Event Key(Uint32 type, SDL_Scancode sc) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.scancode = sc;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    return e;
-}
-
-// Events queued by the pump reach the snapshot as DirectInput codes and mouse movement.
+// Events queued by the event pump reach the snapshot as DirectInput codes and mouse
+// movement. Keys are given by USB HID usage code.
 TEST(DInput, EventsFillTheSnapshot) {
-    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+    ASSERT_TRUE(DInputStartTestEvents());
     DInputInit();
     DInputEndTest();
     struct Case {
-        SDL_Scancode sc;
+        int usage;
         int code;
     };
-    const Case keys[] = {{SDL_SCANCODE_SPACE, DIK_SPACE}, {SDL_SCANCODE_LCTRL, DIK_LCONTROL},
-                         {SDL_SCANCODE_LEFT, DIK_LEFT},   {SDL_SCANCODE_PAGEUP, DIK_PRIOR},
-                         {SDL_SCANCODE_Q, DIK_Q},         {SDL_SCANCODE_RALT, DIK_RMENU},
-                         {SDL_SCANCODE_KP_ENTER, 0x9C},   {SDL_SCANCODE_F12, DIK_F12}};
+    const Case keys[] = {{44, DIK_SPACE}, {224, DIK_LCONTROL}, {80, DIK_LEFT}, {75, DIK_PRIOR},
+                         {20, DIK_Q},     {230, DIK_RMENU},    {88, 0x9C},    {69, DIK_F12},
+                         {41, DIK_ESCAPE}, {30, DIK_1},        {39, DIK_0},   {226, DIK_LMENU}};
     std::uint8_t state[256];
     for (const Case& c : keys) {
         SCOPED_TRACE(c.code);
-        Push(Key(SDL_KEYDOWN, c.sc));
+        ASSERT_TRUE(DInputPushTestEvent(DInputTestEvent::KeyDown, c.usage));
         DInputReadKeyboard(state);
         EXPECT_EQ(state[c.code], 0x80);
-        Push(Key(SDL_KEYUP, c.sc));
+        int pressed = 0;
+        for (std::uint8_t s : state) pressed += s != 0;
+        EXPECT_EQ(pressed, 1);
+        ASSERT_TRUE(DInputPushTestEvent(DInputTestEvent::KeyUp, c.usage));
         DInputReadKeyboard(state);
         EXPECT_EQ(state[c.code], 0);
     }
 
-    SDL_Event m{};
-    m.type = SDL_MOUSEMOTION;
-    m.motion.xrel = 4;
-    m.motion.yrel = -2;
-    Push(m);
-    Push(m);
-    SDL_Event w{};
-    w.type = SDL_MOUSEWHEEL;
-    w.wheel.y = -1;
-    Push(w);
-    SDL_Event b{};
-    b.type = SDL_MOUSEBUTTONDOWN;
-    b.button.button = SDL_BUTTON_RIGHT;
-    Push(b);
+    DInputPushTestEvent(DInputTestEvent::MouseMotion, 4, -2);
+    DInputPushTestEvent(DInputTestEvent::MouseMotion, 4, -2);
+    DInputPushTestEvent(DInputTestEvent::Wheel, -1);
+    DInputPushTestEvent(DInputTestEvent::ButtonDown, 3);
     DIMouseState mouse;
     DInputReadMouse(&mouse);
     EXPECT_EQ(mouse.x, 8);
@@ -71,7 +53,7 @@ TEST(DInput, EventsFillTheSnapshot) {
     DInputKeyName(0, name, sizeof name);
     EXPECT_STREQ(name, "");
     DInputShutdown();
-    SDL_Quit();
+    DInputStopTestEvents();
 }
 
 }  // namespace

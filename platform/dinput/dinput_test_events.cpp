@@ -1,0 +1,34 @@
+#include <SDL.h>
+
+#include "platform/dinput/dinput.h"
+
+bool DInputStartTestEvents() { return SDL_InitSubSystem(SDL_INIT_EVENTS) == 0; }
+
+void DInputStopTestEvents() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+
+bool DInputPushTestEvent(DInputTestEvent kind, int a, int b) {
+    SDL_Event e{};
+    switch (kind) {
+        case DInputTestEvent::KeyDown:
+        case DInputTestEvent::KeyUp:
+            e.type = kind == DInputTestEvent::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.state = kind == DInputTestEvent::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = static_cast<SDL_Scancode>(a);
+            break;
+        case DInputTestEvent::MouseMotion:
+            e.type = SDL_MOUSEMOTION;
+            e.motion.xrel = a;
+            e.motion.yrel = b;
+            break;
+        case DInputTestEvent::Wheel:
+            e.type = SDL_MOUSEWHEEL;
+            e.wheel.y = a;
+            break;
+        case DInputTestEvent::ButtonDown:
+        case DInputTestEvent::ButtonUp:
+            e.type = kind == DInputTestEvent::ButtonDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = static_cast<Uint8>(a);
+            break;
+    }
+    return SDL_PushEvent(&e) == 1;
+}
