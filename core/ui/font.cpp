@@ -32,7 +32,6 @@ constexpr float kAdvanceScale = 1.65f;
 constexpr float kLineStep = 1.4f;
 constexpr char kCR = 13;
 
-Color uiColor(255, 255, 255, 255);
 
 [[noreturn]] void FailFontLoad(const char* name) {
     char text[256];
@@ -132,7 +131,6 @@ bool LoadFont() {
 void SetUiTextColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { SetUiTextColorPacked(Color(r, g, b, a)); }
 
 void SetUiTextColorPacked(Color color) {
-    uiColor = color;
     SetQuadColor(color);
 }
 
