@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -455,6 +456,90 @@ TEST_F(GLProbe, ManagedTexturesSurviveAReset) {
     EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     dev->SetTexture(0, nullptr);
     t->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// Reads a rectangle of the X screen through ImageMagick's import (binary PPM); false when
+// the tool is missing or fails.
+bool GrabScreen(int x, int y, int w, int h, std::vector<std::uint8_t>& rgb) {
+    if (std::system("command -v import >/dev/null 2>&1") != 0) return false;
+    std::string file = "d3d8_present_grab.ppm";
+    std::string cmd = "import -window root -crop " + std::to_string(w) + "x" + std::to_string(h) + "+" +
+                      std::to_string(x) + "+" + std::to_string(y) + " -depth 8 ppm:" + file + " 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) return false;
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    int gw = 0, gh = 0, max = 0;
+    bool ok = std::fscanf(f, "P6 %d %d %d", &gw, &gh, &max) == 3 && gw == w && gh == h && max == 255;
+    std::fgetc(f);
+    rgb.resize(std::size_t(w) * h * 3);
+    ok = ok && std::fread(rgb.data(), 1, rgb.size(), f) == rgb.size();
+    std::fclose(f);
+    return ok;
+}
+
+// The back buffer is drawn into the window scaled to fit, centred, with black bars, and
+// through the gamma ramp (which changes the picture only).
+TEST(GLPresent, LetterboxedThroughTheGammaRamp) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display";
+    const int wx = 300, wy = 200, ww = 128, wh = 64;
+    SDL_Window* window = SDL_CreateWindow("present", wx, wy, ww, wh, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
+                                                                         SDL_WINDOW_BORDERLESS);
+    if (!window) GTEST_SKIP() << "no window";
+    SelectD3D8Backend(D3D8Backend::OpenGL);
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 64;
+    pp.BackBufferHeight = 48;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.hDeviceWindow = window;
+    pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    pp.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    IDirect3DDevice8* dev = nullptr;
+    if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, 0, &pp, &dev))) {
+        d3d->Release();
+        SDL_DestroyWindow(window);
+        GTEST_SKIP() << "no OpenGL device";
+    }
+    D3DGAMMARAMP half;
+    for (int i = 0; i < 256; ++i) half.red[i] = half.green[i] = half.blue[i] = WORD(i * 128);
+    dev->SetGammaRamp(D3DSGR_NO_CALIBRATION, &half);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFC86432u, 1, 0);
+    std::vector<std::uint8_t> rgb;
+    bool grabbed = false;
+    for (int attempt = 0; attempt < 3 && !grabbed; ++attempt) {
+        dev->Present(nullptr, nullptr, nullptr, nullptr);
+        SDL_PumpEvents();
+        SDL_Delay(50);
+        grabbed = GrabScreen(wx, wy, ww, wh, rgb);
+    }
+    // The back buffer itself keeps the colour as drawn.
+    IDirect3DSurface8* bb = nullptr;
+    dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &bb);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(bb->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    DWORD drawn;
+    std::memcpy(&drawn, lr.pBits, 4);
+    EXPECT_EQ(drawn & 0xFFFFFFu, 0xC86432u);
+    bb->UnlockRect();
+    bb->Release();
+    dev->Release();
+    d3d->Release();
+    SDL_DestroyWindow(window);
+    if (!grabbed) GTEST_SKIP() << "no screen grab tool";
+    auto at = [&](int x, int y) {
+        const std::uint8_t* p = &rgb[(std::size_t(y) * ww + x) * 3];
+        return (DWORD(p[0]) << 16) | (DWORD(p[1]) << 8) | p[2];
+    };
+    // 64 x 48 scaled by 4/3 to 85 x 64, centred: bars 21 pixels wide at each side.
+    ExpectNear(at(64, 32), 0x643219u, 2, "the picture, through the ramp");
+    EXPECT_EQ(at(5, 32), 0u) << "left bar";
+    EXPECT_EQ(at(122, 32), 0u) << "right bar";
+    ExpectNear(at(24, 2), 0x643219u, 2, "the picture's left edge");
 }
 
 }  // namespace
