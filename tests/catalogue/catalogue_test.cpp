@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "core/resources/texture_cache.h"
 #include "platform/d3d8/d3d8.h"
 #include "tests/resources/temp_folder.h"
+#include "core/input/input.h"
 #include "world/level/catalogue.h"
 #include "content/archive/archive_writer.h"
 
@@ -207,6 +210,34 @@ TEST_F(CatalogueTest, NoLevelsFolder) {
     BuildLevelPacks();
     EXPECT_EQ(packCount, 0);
     EXPECT_EQ(demoReplayCount, 0);
+}
+
+// The Data folder the content tool made: every level it ships is catalogued with an id
+// that can name its recording and a preview.
+TEST_F(CatalogueTest, ShippedLevels) {
+    const char* data = std::getenv("RG_DATA_DIR");
+    if (!data || !std::filesystem::is_directory(std::string(data) + "/levels")) GTEST_SKIP() << "no Data folder";
+    ASSERT_EQ(chdir(data), 0);
+    Build();
+    int levels = 0;
+    for (int p = 0; p < packCount; ++p) {
+        for (int l = 0; l < levelCatalogue[p].levelCount; ++l) {
+            ++levels;
+            EXPECT_TRUE(IsPlainLevelId(levelCatalogue[p].id[l])) << levelCatalogue[p].id[l];
+            EXPECT_NE(levelCatalogue[p].name[l][0], 0);
+            EXPECT_NE(levelCatalogue[p].preview[l], nullptr);
+        }
+    }
+    for (const LevelPack& pack : levelCatalogue)
+        for (TextureEntry* preview : pack.preview) EXPECT_NE(preview, nullptr);
+    std::filesystem::path levelsFolder = std::filesystem::path(data) / "levels";
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(levelsFolder)) {
+        std::string ext = e.path().extension().string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        files += ext == ".lev";
+    }
+    EXPECT_LE(files, levels + 0) << "loose level files left out of the catalogue";
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -296,6 +297,36 @@ TEST_F(FileCacheDeathTest, MissingRequiredDataStopsTheProgram) {
     EXPECT_EXIT(cache.LoadResource(107, "Music", nullptr), testing::ExitedWithCode(1),
                 "Loading Error: Can't find resourse 107.Music...\nProgram will now stop.");
     EXPECT_EQ(cache.Load("nothere.txt", nullptr, false), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The archives the content tool made for the Data folder: every member is found, and the
+// members fill each file exactly.
+TEST(DataArchives, MembersFillEachArchive) {
+    const char* data = std::getenv("RG_DATA_DIR");
+    if (!data || !std::filesystem::is_directory(data)) GTEST_SKIP() << "no Data folder";
+    int archives = 0;
+    for (const char* name : {"textures.dat", "geomobjs.dat", "animations.dat", "characters.dat", "texts.dat"}) {
+        std::string path = std::string(data) + "/" + name;
+        if (!std::filesystem::exists(path)) continue;
+        SCOPED_TRACE(name);
+        ++archives;
+        FileCache cache;
+        cache.LoadArchive(path.c_str());
+        ASSERT_GE(cache.Count(), 1);
+        const FileEntry* whole = cache.entries[0];
+        size_t end = 0;
+        for (int i = 1; i < cache.Count(); ++i) {
+            const FileEntry* m = cache.entries[i];
+            end = static_cast<size_t>(m->data - whole->data) + m->size;
+            EXPECT_EQ(cache.Find(m->name), m) << m->name << " is shadowed by an earlier member";
+        }
+        EXPECT_EQ(end, static_cast<size_t>(whole->size));
+    }
+    EXPECT_GT(archives, 0);
 }
 
 }  // namespace
