@@ -166,6 +166,9 @@ TEST_F(CatalogueTest, PackArchivesComeBeforeLooseFiles) {
     WriteText("levels/aaa.lev", Level(0, 0));
     WriteBytes("levels/MY.jpg", MakeJpeg(50));
     WriteText("levels/aaa.Rec", "\x01\x00");
+    // Other kinds whose names hold ".LEV" are no levels, and keep their last byte.
+    WriteText("levels/old.lev.rec", Level(0, 0));
+    WriteBytes("levels/more.levels.dat", Bytes());
     // The Data folder's own archives and levels are never catalogued.
     WriteBytes("texts.dat", archive);
     WriteText("data.lev", Level(0, 0));
@@ -177,6 +180,9 @@ TEST_F(CatalogueTest, PackArchivesComeBeforeLooseFiles) {
     EXPECT_STREQ(levelCatalogue[0].id[2], "AAA");
     // The recording was cached first and lists its level as a demo.
     EXPECT_STREQ(fileCache.entries[0]->name, "AAA.REC");
+    FileEntry* rec = fileCache.Find("old.lev.rec");
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->data[rec->size - 1], '\n');
     ASSERT_EQ(demoReplayCount, 1);
     EXPECT_EQ(demoReplays[0].pack, 0);
     EXPECT_EQ(demoReplays[0].level, 2);

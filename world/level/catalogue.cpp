@@ -21,6 +21,18 @@ LevelSlot staging[kMaxPacks][kMaxLevelsPerPack];
 void LoadRequired(const char* name, void*) { fileCache.Load(name, nullptr, true); }
 void LoadArchive(const char* name, void*) { fileCache.LoadArchive(name); }
 
+bool EndsWith(const char* name, const char* tail) {
+    size_t n = std::strlen(name), t = std::strlen(tail);
+    return n >= t && std::strcmp(name + n - t, tail) == 0;
+}
+
+// A level file is any entry whose name holds ".LEV", but never one of the other kinds the
+// levels folder holds: taking an archive, a recording or a picture for a level would
+// overwrite its last byte.
+bool IsLevelEntry(const char* name) {
+    return std::strstr(name, ".LEV") && !EndsWith(name, ".DAT") && !EndsWith(name, ".REC") && !EndsWith(name, ".JPG");
+}
+
 void CopyName(char* out, const char* value, int capacity) {
     std::strncpy(out, value, static_cast<size_t>(capacity) - 1);
     out[capacity - 1] = 0;
@@ -67,7 +79,7 @@ void BuildLevelPacks() {
     FileEntry* levels[FileCache::kMaxEntries];
     int levelCount = 0;
     for (int i = 0; i < fileCache.count; ++i)
-        if (std::strstr(fileCache.entries[i]->name, ".LEV")) levels[levelCount++] = fileCache.entries[i];
+        if (IsLevelEntry(fileCache.entries[i]->name)) levels[levelCount++] = fileCache.entries[i];
 
     for (int i = 0; i < levelCount; ++i) {
         FileEntry* e = levels[i];
