@@ -147,9 +147,20 @@ void FileCache::RemoveAt(int index) {
     entries[--count] = nullptr;
 }
 
+bool FileCache::HoldsMembers(int index) const {
+    const FileEntry* e = entries[index];
+    if (!e->owned || !e->data) return false;
+    for (int i = 0; i < count; ++i) {
+        const FileEntry* m = entries[i];
+        if (i != index && !m->owned && m->data >= e->data && m->data <= e->data + e->size) return true;
+    }
+    return false;
+}
+
 bool FileCache::Release(const void* data) {
     for (int i = 0; i < count; ++i) {
         if (entries[i]->data == data) {
+            if (HoldsMembers(i)) return false;  // its members point into its buffer
             RemoveAt(i);
             return true;
         }
@@ -161,6 +172,7 @@ bool FileCache::RemoveByName(const char* name) {
     if (!name) return false;
     for (int i = 0; i < count; ++i) {
         if (std::strcmp(entries[i]->name, name) == 0) {
+            if (HoldsMembers(i)) return false;
             RemoveAt(i);
             return true;
         }

@@ -62,10 +62,11 @@ public:
     // (the old file then stays whole). The cache is not changed.
     bool WriteFile(const char* name, const void* data, int size);
 
-    // Removes the first entry holding this data pointer; false when none does.
+    // Removes the first entry holding this data pointer; false when none does. An archive
+    // is kept (false) while members of it are cached, since they point into its buffer.
     bool Release(const void* data);
     // Removes the first entry whose stored name equals name byte for byte (stored names
-    // are upper case, so a lower-case name matches nothing).
+    // are upper case, so a lower-case name matches nothing); archives as for Release.
     bool RemoveByName(const char* name);
     // Frees every entry.
     void FreeAll();
@@ -77,6 +78,7 @@ public:
 
 private:
     void RemoveAt(int index);
+    bool HoldsMembers(int index) const;
 };
 
 extern FileCache fileCache;

@@ -70,10 +70,16 @@ TEST_F(FileCacheTest, ReadsAnArchiveWrittenByHand) {
     FileEntry* z = cache.Find("z");
     ASSERT_NE(z, nullptr);
     EXPECT_EQ(Str(z->data, z->size), "x");
+    // An archive stays while its members are cached.
+    EXPECT_FALSE(cache.Release(archiveEntry->data));
+    EXPECT_FALSE(cache.RemoveByName("PACK.DAT"));
     // Releasing a member leaves its bytes inside the archive.
     EXPECT_TRUE(cache.Release(member->data));
     EXPECT_EQ(cache.Find("ab.c"), nullptr);
     EXPECT_EQ(Str(archiveEntry->data + 9, 5), "hello");
+    EXPECT_TRUE(cache.Release(z->data));
+    EXPECT_TRUE(cache.RemoveByName("PACK.DAT"));
+    EXPECT_EQ(cache.Count(), 0);
 }
 
 TEST_F(FileCacheTest, WriterAndReaderAgree) {
