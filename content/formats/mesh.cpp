@@ -74,8 +74,9 @@ void Mesh::Quad(const V3& a, const V3& b, const V3& c, const V3& d, UV ua, UV ub
 }
 
 void Mesh::Card(const V3& a, const V3& b, const V3& c, const V3& d, const UvRect& r) {
+    // One face: alpha-tested pictures are drawn without back-face culling, and a second,
+    // coinciding face would fight the first for the depth buffer.
     Quad(a, b, c, d, r);
-    Quad(b, a, d, c, r.At(1, 1), r.At(0, 1), r.At(0, 0), r.At(1, 0));
 }
 
 void Mesh::Append(const Mesh& o, const Xform& x) {
@@ -320,10 +321,13 @@ Mesh Rock(const V3& size, unsigned seed, float rough, const UvRect& r) {
         prof.push_back({i == 0 || i == rings ? 0.0f : std::cos(a * kDeg), std::sin(a * kDeg)});
     }
     Mesh m = Lathe(prof, segs, r, false, false, Hash01(seed, 99) * 40);
-    // Displace each distinct position once (positions are shared by index).
+    // Displace by the undisplaced point, so vertices that coincide (the poles) stay together
+    // and the surface stays closed.
     for (size_t i = 0; i < m.positions.size(); ++i) {
         V3& p = m.positions[i];
-        float k = 1.0f + (Hash01(seed, (unsigned)i) - 0.5f) * 2 * rough;
+        unsigned key = (unsigned)std::lround(p.x * 1000) * 73856093u ^ (unsigned)std::lround(p.y * 1000) * 19349663u ^
+                       (unsigned)std::lround(p.z * 1000) * 83492791u;
+        float k = 1.0f + (Hash01(seed, key) - 0.5f) * 2 * rough;
         p = {p.x * size.x * k, p.y * size.y * k, p.z * size.z * k};
         if (p.z < 0) p.z *= 0.25f;  // flat underside, sunk into the ground
     }

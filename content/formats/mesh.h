@@ -80,7 +80,7 @@ public:
     void Quad(const V3& a, const V3& b, const V3& c, const V3& d, const UvRect& r) {
         Quad(a, b, c, d, r.At(0, 1), r.At(1, 1), r.At(1, 0), r.At(0, 0));
     }
-    // Both sides of a card.
+    // A leaf card: one quad, for alpha-tested pictures (drawn from both sides by the game).
     void Card(const V3& a, const V3& b, const V3& c, const V3& d, const UvRect& r);
 
     // Appends another mesh moved by a transform (its own placement is ignored).

@@ -39,9 +39,9 @@ static Model Stone(const std::string& name, bool big, const std::string& tex, un
     Model m{name, {}, {}};
     Mesh rocks;
     float s = big ? 1.0f : 0.5f;
-    rocks.Append(Rock({4.2f * s, 3.8f * s, 4.0f * s}, seed, 0.22f), Moved(-0.3f * s, 0.2f * s, 0));
-    rocks.Append(Rock({2.2f * s, 2.0f * s, 2.4f * s}, seed + 1, 0.25f), Moved(2.6f * s, -2.4f * s, 0));
-    if (big) rocks.Append(Rock({1.6f, 1.5f, 1.5f}, seed + 2, 0.3f), Moved(-3.2f, -3.0f, 0));
+    rocks.Append(Rock({3.6f * s, 3.4f * s, 3.8f * s}, seed, 0.22f), Moved(-0.3f * s, 0.2f * s, 0));
+    rocks.Append(Rock({1.8f * s, 1.7f * s, 2.2f * s}, seed + 1, 0.25f), Moved(2.4f * s, -2.2f * s, 0));
+    if (big) rocks.Append(Rock({1.3f, 1.3f, 1.4f}, seed + 2, 0.3f), Moved(-3.0f, -2.8f, 0));
     m.parts.push_back(Part(name, std::move(rocks), tex));
     m.bounds.push_back(Circle("centre", {0, 0, 2.0f * s}, 4.5f * s));
     return m;
@@ -179,10 +179,8 @@ static Mesh Frond(float len, float width, float rise, float droop, int segs) {
         // The picture's frond runs bottom (stem) to top (tip).
         float v0 = 1 - (float)i / segs, v1 = 1 - (float)(i + 1) / segs;
         UV a{0, v0}, b{1, v0}, c{1, v1}, d{0, v1};
-        m.AddTriangle(right[i], right[i + 1], left[i + 1], a, d, c);
-        m.AddTriangle(right[i], left[i + 1], left[i], a, c, b);
-        m.AddTriangle(right[i], left[i + 1], right[i + 1], a, c, d);
         m.AddTriangle(right[i], left[i], left[i + 1], a, b, c);
+        m.AddTriangle(right[i], left[i + 1], right[i + 1], a, c, d);
     }
     return m;
 }
@@ -318,7 +316,7 @@ static Model Tree(int variant, bool dry) {
 static Model Stump(int variant) {
     std::string name = "penek" + std::to_string(variant);
     Model m{name, {}, {}};
-    float r = 1.3f + variant * 0.35f, h = 1.6f + (variant % 2) * 1.2f;
+    float r = 1.2f + variant * 0.3f, h = 1.6f + (variant % 2) * 1.2f;
     Mesh side = Cylinder(r * 1.15f, r, 0, h, 9, Full(), false, variant * 11.0f);
     for (int k = 0; k < 4; ++k) {
         Mesh root = Cylinder(0.55f, 0.15f, 0, 1.8f, 4, Full(), false);
@@ -345,8 +343,8 @@ static Model BrickWall(const std::string& name) {
 
 static Model BrickTower() {
     Model m{"kirpich_bashnya", {}, {}};
-    m.parts.push_back(Part("kirpich_bashnya", Box({-2.6f, -2.6f, 0}, {2.6f, 2.6f, 9.6f}, Full(), 0.2f), "kirpich.jpg"));
-    Mesh cap = BevelBox({-2.9f, -2.9f, 9.6f}, {2.9f, 2.9f, 10.6f}, 0.35f, Full(), 0.25f);
+    m.parts.push_back(Part("kirpich_bashnya", Box({-2.45f, -2.45f, 0}, {2.45f, 2.45f, 9.6f}, Full(), 0.2f), "kirpich.jpg"));
+    Mesh cap = BevelBox({-2.5f, -2.5f, 9.6f}, {2.5f, 2.5f, 10.6f}, 0.35f, Full(), 0.25f);
     cap.Append(Cylinder(1.6f, 0.0f, 10.6f, 12.2f, 4, Full(), false, 45));
     m.parts.push_back(Part("kirpich_bashnya_cap", std::move(cap), "kirpich_top.jpg"));
     return m;
@@ -427,20 +425,20 @@ static Model Gate() {
     // Two gateposts and a double wooden door with iron bands, 10 units along x.
     Model m{"vorota", {}, {}};
     Mesh posts;
-    for (float x : {-4.4f, 4.4f}) {
+    for (float x : {-4.0f, 4.0f}) {
         posts.Append(Box({x - 0.9f, -1.0f, 0}, {x + 0.9f, 1.0f, 10.0f}, Full(), 0.2f));
-        posts.Append(Cylinder(1.3f, 0.0f, 10.0f, 11.5f, 4, Full(), false, 45), Moved(x, 0, 0));
+        posts.Append(Cylinder(1.2f, 0.0f, 10.0f, 11.5f, 4, Full(), false, 45), Moved(x, 0, 0));
     }
     m.parts.push_back(Part("vorota_post", std::move(posts), "stone_grey.jpg"));
     Mesh doors;
     for (int s = -1; s <= 1; s += 2) {
-        float x0 = s < 0 ? -3.5f : 0.05f, x1 = s < 0 ? -0.05f : 3.5f;
+        float x0 = s < 0 ? -3.1f : 0.05f, x1 = s < 0 ? -0.05f : 3.1f;
         std::vector<std::pair<float, float>> prof = {{x0, 0.3f}, {x1, 0.3f}, {x1, 7.8f + (s < 0 ? 0.8f : 0.0f)}, {x0, 7.8f + (s < 0 ? 0.0f : 0.8f)}};
         doors.Append(ExtrudeXZ(prof, -0.35f, 0.35f, Full(), Full()));
     }
     m.parts.push_back(Part("vorota_door", std::move(doors), "wood.jpg"));
     Mesh bands;
-    for (float z : {1.5f, 6.0f}) bands.Append(Box({-3.5f, -0.45f, z}, {3.5f, 0.45f, z + 0.5f}, Full(), 0.3f));
+    for (float z : {1.5f, 6.0f}) bands.Append(Box({-3.1f, -0.45f, z}, {3.1f, 0.45f, z + 0.5f}, Full(), 0.3f));
     bands.Append(Box({-0.5f, -0.6f, 3.6f}, {0.5f, 0.6f, 4.6f}, Full(), 0.3f));
     m.parts.push_back(Part("vorota_band", std::move(bands), "metal_dark.jpg"));
     return m;
@@ -451,23 +449,23 @@ static Model Lock() {
     // ends, opening toward +y), 3 the bar across them, 4 the padlock; bound 0 is the keyhole.
     Model m{"zamok", {}, {}};
     Mesh frame;
-    for (float x : {-8.2f, 8.2f}) {
+    for (float x : {-8.0f, 8.0f}) {
         frame.Append(Box({x - 1.8f, -1.6f, 0}, {x + 1.8f, 1.6f, 10.5f}, Full(), 0.15f));
-        frame.Append(BevelBox({x - 2.1f, -1.9f, 10.5f}, {x + 2.1f, 1.9f, 11.5f}, 0.3f, Full(), 0.15f));
+        frame.Append(BevelBox({x - 1.95f, -1.9f, 10.5f}, {x + 1.95f, 1.9f, 11.5f}, 0.3f, Full(), 0.15f));
     }
-    frame.Append(Box({-6.4f, -0.9f, 10.0f}, {6.4f, 0.9f, 11.0f}, Full(), 0.15f));
+    frame.Append(Box({-6.2f, -0.9f, 10.0f}, {6.2f, 0.9f, 11.0f}, Full(), 0.15f));
     m.parts.push_back(Part("zamok_frame", std::move(frame), "metal.jpg"));
-    // Leaf 1 hinged at x = +6.4 reaching to the middle; leaf 2 its mirror image.
+    // Leaf 1 hinged at x = +6.2 reaching to the middle; leaf 2 its mirror image.
     for (int k = 1; k <= 2; ++k) {
         float s = k == 1 ? -1.0f : 1.0f;  // direction from the hinge to the middle
         Mesh leaf;
         for (int i = 0; i < 5; ++i) {
-            float a = s * (0.2f + i * 1.25f), b = s * (1.1f + i * 1.25f);
+            float a = s * (0.15f + i * 1.2f), b = s * (1.05f + i * 1.2f);
             leaf.Append(Box({std::min(a, b), -0.25f, 0.4f}, {std::max(a, b), 0.25f, 9.6f}, Region(0, 0, 0.2f, 1)));
         }
-        leaf.Append(Box({std::min(0.0f, s * 6.35f), -0.35f, 1.4f}, {std::max(0.0f, s * 6.35f), 0.35f, 2.2f}, Region(0, 0, 1, 0.1f)));
-        leaf.Append(Box({std::min(0.0f, s * 6.35f), -0.35f, 7.6f}, {std::max(0.0f, s * 6.35f), 0.35f, 8.4f}, Region(0, 0, 1, 0.1f)));
-        leaf.placement = {-s * 6.4f, 0, 0};
+        leaf.Append(Box({std::min(0.0f, s * 6.15f), -0.35f, 1.4f}, {std::max(0.0f, s * 6.15f), 0.35f, 2.2f}, Region(0, 0, 1, 0.1f)));
+        leaf.Append(Box({std::min(0.0f, s * 6.15f), -0.35f, 7.6f}, {std::max(0.0f, s * 6.15f), 0.35f, 8.4f}, Region(0, 0, 1, 0.1f)));
+        leaf.placement = {-s * 6.2f, 0, 0};
         m.parts.push_back(Part("zamok_leaf" + std::to_string(k), std::move(leaf), "metal.jpg"));
     }
     Mesh bar = Box({-5.0f, -1.0f, 4.6f}, {5.0f, -0.4f, 5.4f}, Region(0, 0, 1, 0.1f));
@@ -492,8 +490,9 @@ static Model Sign() {
     Model m{"tablo", {}, {}};
     Mesh post = Box({-0.35f, -0.1f, 0}, {0.35f, 0.6f, 5.0f}, Region(0, 0, 0.1f, 1));
     m.parts.push_back(Part("tablo_post", std::move(post), "wood.jpg"));
-    // The board's face looks along -y.
-    m.parts.push_back(Part("tablo", BevelBox({-2.2f, -0.3f, 3.6f}, {2.2f, 0.3f, 7.4f}, 0.1f), "tablo.jpg"));
+    // The board's face looks along -y (the level turns signs by 180 toward the camera); its
+    // picture runs along -x so that it reads the right way round from the front.
+    m.parts.push_back(Part("tablo", BevelBox({-2.2f, -0.3f, 3.6f}, {2.2f, 0.3f, 7.4f}, 0.1f, UvRect{1, 0, 0, 1}), "tablo.jpg"));
     m.bounds.push_back(Circle("board", {0, -0.3f, 5.5f}, 2.2f));
     return m;
 }
@@ -528,7 +527,7 @@ static Model Laser() {
     m.parts.push_back(Part("lazer_head", std::move(head), "metal_dark.jpg"));
     Mesh lens = Cylinder(0.75f, 0.75f, 0, 0.3f, 8, Full(), true);
     Xform tl;
-    tl.RotX(90).Move(0, -4.95f, 8.5f);
+    tl.RotX(90).Move(0, -4.7f, 8.5f);
     Mesh lensMesh;
     lensMesh.Append(lens, tl);
     m.parts.push_back(Part("lazer_lens", std::move(lensMesh), "laser_glass.jpg"));
@@ -597,11 +596,13 @@ static Model Exit() {
 
 // Depth of the bed at (x, y) of a tile (-2.5 .. 2.5) for each shape at angle 0.
 static float Land(int shape, float x, float y) {
+    // Shores slope over the whole tile, gentler than the camera's slant, so a slope is seen
+    // from the camera whichever way it faces.
     float sx = (x + 2.5f) / 5, sy = (y + 2.5f) / 5;  // 0 at -x / -y
     switch (shape) {
-        case 1: return Clampf(std::max(sx, sy) * 1.6f - 0.55f);              // water toward (-x, -y)
-        case 2: return Clampf(sy * 1.6f - 0.55f);                            // water toward -y
-        case 3: return Clampf(std::min(sx, sy) * 1.6f - 0.55f);              // land at (+x, +y)
+        case 1: return std::max(sx, sy);  // water toward (-x, -y)
+        case 2: return sy;                // water toward -y
+        case 3: return std::min(sx, sy);  // land at (+x, +y)
         default: return 0;
     }
 }
@@ -616,7 +617,7 @@ static Model WaterBed(int shape, bool alt) {
         for (int i = 0; i <= n; ++i) {
             float x = -2.5f + 5.0f * i / n, y = -2.5f + 5.0f * j / n;
             float land = Land(shape, x, y);
-            float z = -4.2f * (1 - Smooth(0, 1, land)) - 0.15f;
+            float z = -3.6f * (1 - land) - 0.1f;
             if (alt) z += (Hash2(i, j, 1000 + shape) - 0.5f) * 0.5f * (1 - land);
             idx[j * (n + 1) + i] = bed.AddVertex({x, y, z});
         }
@@ -636,7 +637,7 @@ static Model WaterBed(int shape, bool alt) {
         Mesh extra;
         for (int k = 0; k < 3; ++k) {
             float x = -1.5f + Hash2(k, 1, 1100 + shape) * 2.0f, y = -1.5f + Hash2(k, 2, 1100 + shape) * 2.0f;
-            float z = -4.2f * (1 - Smooth(0, 1, Land(shape, x, y)));
+            float z = -3.6f * (1 - Land(shape, x, y)) - 0.1f;
             extra.Append(Rock({0.6f, 0.5f, 0.4f}, 1200 + k + shape * 5, 0.3f), Moved(x, y, z));
         }
         m.parts.push_back(Part(name + "_stone", std::move(extra), "stone_grey.jpg"));
@@ -687,18 +688,16 @@ static Model Key() {
     // Shaft along +y with the bow at -y: the lock slides it in along +y and turns it about y.
     Model m{"key", {}, {}};
     Mesh key;
-    Mesh bow = Cylinder(1.2f, 1.2f, -0.25f, 0.25f, 10, Full(), true);
-    Mesh hole = Cylinder(0.5f, 0.5f, -0.3f, 0.3f, 8, Full(), true);
-    Xform tb;
-    tb.RotX(90).Move(0, -2.6f, 0);
-    key.Append(bow, tb);
+    // The bow: a ring lying in the plane of the bit.
+    Mesh bow = Lathe({{0.55f, -0.25f}, {1.25f, -0.25f}, {1.25f, 0.25f}, {0.55f, 0.25f}, {0.55f, -0.25f}}, 10, Full(),
+                     false, false);
+    key.Append(bow, Moved(0, -2.6f, 0));
     Mesh shaft = Cylinder(0.28f, 0.28f, 0, 3.4f, 6, Full(), true);
     Xform ts;
     ts.RotX(-90).Move(0, -1.5f, 0);
     key.Append(shaft, ts);
     key.Append(Box({0.1f, 0.9f, -0.2f}, {0.9f, 1.3f, 0.2f}));
     key.Append(Box({0.1f, 0.1f, -0.2f}, {0.7f, 0.5f, 0.2f}));
-    (void)hole;
     m.parts.push_back({"key.msh", std::move(key), "gold.jpg"});
     return m;
 }
@@ -717,7 +716,7 @@ static Model Battery() {
 static Mesh HeartShape(float size) {
     // Heart outline in the x-z plane, extruded along y.
     std::vector<std::pair<float, float>> pts;
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 24; i > 0; --i) {  // counter-clockwise in x, z
         float t = 2 * kPi * i / 24;
         float x = 16 * std::pow(std::sin(t), 3);
         float z = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);

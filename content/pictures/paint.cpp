@@ -81,7 +81,7 @@ Image GrassGround(int size, unsigned seed, float dirt) {
         g = Mix(g, grassC, Clampf((mid - 0.5f) * 2.5f) * 0.6f);
         g = g.Scaled(0.85f + 0.25f * fine + 0.12f * (blade - 0.5f));
         // Patches of bare soil where the large noise is low.
-        float patch = Smooth(0.45f - dirt * 0.25f, 0.33f - dirt * 0.25f, Fbm(u, v, 8, 4, seed + 200));
+        float patch = Smooth(0.32f + dirt * 0.16f, 0.22f + dirt * 0.16f, Fbm(u, v, 8, 4, seed + 200));
         Rgba s = Mix(soilA, soilB, Noise(u, v, 64, seed + 300)).Scaled(0.9f + 0.2f * fine);
         // Pebbles in the soil.
         Cells c = Voronoi(u, v, 48, seed + 400);

@@ -141,7 +141,7 @@ static void CellFill(Image& atlas, int cell, int spanCells,
             float u = (x + 0.5f) / n, v = (y + 0.5f) / n;
             Rgba c = f(u, v);
             // Keep a clean border so that neighbouring cells never bleed into each other.
-            float border = Smooth(0.0f, 2.0f / n, std::min(std::min(u, 1 - u), std::min(v, 1 - v)));
+            float border = Smooth(1.0f / n, 3.0f / n, std::min(std::min(u, 1 - u), std::min(v, 1 - v)));
             c.r *= border;
             c.g *= border;
             c.b *= border;
@@ -194,7 +194,7 @@ static Image EffectsAtlas(int size) {
         for (int y = 0; y < cs * 2; ++y)
             for (int x = 0; x < cs * 2; ++x) {
                 Rgba c = scaled.At(x, y);
-                if (x < 1 || y < 1 || x >= cs * 2 - 1) c.a = 0;
+                if (x < 1 || y < 1 || x >= cs * 2 - 1 || y >= cs * 2 - 1) c.a = 0;
                 atlas.At(2 * cs + x, 6 * cs + y) = c;
             }
     }

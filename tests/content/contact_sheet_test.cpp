@@ -1,0 +1,181 @@
+// The contact sheet: every model template drawn with the game's own CgoObject code through
+// the OpenGL backend, lit by the sun and seen from the gameplay camera's slant, each frame
+// checked for drawn pixels and laid into a named grid. The sheets are written as PNG files
+// to contact_sheets/ in the build folder, for a person to look at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "content/formats/image.h"
+#include "content/pictures/paint.h"
+#include "core/app/app.h"
+#include "core/assets/geom_object.h"
+#include "core/assets/static_mesh.h"
+#include "core/math/random.h"
+#include "core/render/device.h"
+#include "core/render/frustum.h"
+#include "core/render/quads.h"
+#include "core/resources/file_cache.h"
+#include "core/resources/settings.h"
+#include "core/resources/texture_cache.h"
+#include "platform/d3d8/d3d8.h"
+#include "tests/content/content_list.h"
+
+HWND CreateTestWindow();  // tests/render/gl_test_window.cpp
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+constexpr uint32_t kBackdrop = 0xFF6E8C64;  // a muted green, like the ground
+
+class ContactSheet : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        InitMathTables();
+        screenWidth = kWidth;
+        screenHeight = kHeight;
+        use32BitColour = 1;
+        dataDir = content_list::DataDir();
+        if (!fs::exists(fs::path(dataDir) / "geomobjs.dat")) return;
+        mainWindow = CreateTestWindow();
+        if (!mainWindow) return;
+        previousDir = fs::current_path().string();
+        fs::current_path(dataDir);
+        SelectD3D8Backend(D3D8Backend::OpenGL);
+        if (!InitDirect3D()) return;
+        for (const char* a : {"textures.dat", "geomobjs.dat", "animations.dat", "characters.dat", "texts.dat"})
+            fileCache.LoadArchive(a);
+        ready = true;
+    }
+    static void TearDownTestSuite() {
+        geomObjectLibrary.Clear();
+        staticMeshCache.Clear();
+        textureCache.ReleaseAll();
+        if (d3dDevice) ReleaseDirect3D();
+        fileCache.FreeAll();
+        if (!previousDir.empty()) fs::current_path(previousDir);
+    }
+    void SetUp() override {
+        if (!ready) GTEST_SKIP() << "no display or no Data folder at " << dataDir;
+    }
+
+    // Draws one model in the middle of the frame and returns the frame, top row first.
+    static std::vector<uint32_t> DrawModel(CgoObject* model) {
+        Vector3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+        for (int i = 0; i < model->meshCount; ++i) {
+            StaticMesh* s = model->meshes[i];
+            for (int v = 0; v < s->vertexCount; ++v) {
+                Vector3 p = s->vertices[v].position.TransformPoint(s->local);
+                lo = Vector3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+                hi = Vector3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+            }
+        }
+        Vector3 centre((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2);
+        Vector3 half((hi.x - lo.x) / 2, (hi.y - lo.y) / 2, (hi.z - lo.z) / 2);
+        float radius = std::max(1.0f, std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z));
+        // The gameplay camera looks down at 48 degrees toward -y.
+        float d = radius * 2.9f;
+        Vector3 eye(centre.x, centre.y + d * 0.669f, centre.z + d * 0.743f);
+        viewMatrix.LookAt(eye, centre, Vector3(0, -0.7431448f, 0.6691306f));
+
+        ClearTarget(Color(0x6E, 0x8C, 0x64, 255));
+        ClearDepth(1.0f);
+        BeginScene();
+        SetDefaultRenderStates();
+        Matrix projection;
+        projection.PerspectiveFovLH(0.7853982f, float(kWidth) / kHeight, 1, 1500);
+        SetProjectionTransform(&projection);
+        SetViewTransform(&viewMatrix);
+        viewFrustum.Update();
+        Light sun;
+        sun.type = D3DLIGHT_DIRECTIONAL;
+        sun.diffuse.Set(1, 1, 1, 0);
+        sun.specular.Set(1, 1, 1, 1);
+        Vector3 s(0.4f, 0.3f, -1.0f);
+        s.Normalize();
+        sun.direction = Vector3(s.x, s.y, -s.z);
+        sun.attenuation0 = 1;
+        SetDeviceLight(0, &sun);
+        EnableDeviceLight(0);
+        SetRenderState(D3DRS_LIGHTING, TRUE);
+        Material material;
+        material.diffuse.Set(1, 1, 1, 1);
+        material.ambient.Set(0.2f, 0.2f, 0.2f, 1);
+        SetDeviceMaterial(&material);
+        model->world = Matrix();
+        model->Render();
+        FlushMeshInstances();
+        EndScene();
+
+        std::vector<uint32_t> pixels;
+        IDirect3DSurface8* back = nullptr;
+        if (FAILED(d3dDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back))) return pixels;
+        D3DSURFACE_DESC desc;
+        back->GetDesc(&desc);
+        D3DLOCKED_RECT locked;
+        if (SUCCEEDED(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+            pixels.resize(size_t(desc.Width) * desc.Height);
+            for (UINT y = 0; y < desc.Height; ++y) {
+                auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(locked.pBits) +
+                                                              size_t(y) * locked.Pitch);
+                for (UINT x = 0; x < desc.Width; ++x) pixels[size_t(y) * desc.Width + x] = row[x] | 0xFF000000u;
+            }
+            back->UnlockRect();
+        }
+        back->Release();
+        return pixels;
+    }
+
+    static inline std::string dataDir, previousDir;
+    static inline bool ready = false;
+};
+
+TEST_F(ContactSheet, EveryModelDrawsFromTheGameCamera) {
+    using namespace content;
+    std::vector<std::string> models = content_list::Models();
+    const int columns = 6, rows = 4, tileW = 240, tileH = 200, label = 22;
+    const char* build = std::getenv("RG_BUILD_DIR");
+    fs::path outDir = fs::path(build ? build : previousDir) / "contact_sheets";
+    fs::create_directories(outDir);
+    int sheetCount = int((models.size() + columns * rows - 1) / (columns * rows));
+    for (int sheet = 0; sheet < sheetCount; ++sheet) {
+        Image page(columns * tileW, rows * (tileH + label), Rgb8(40, 40, 44));
+        for (int slot = 0; slot < columns * rows; ++slot) {
+            size_t index = size_t(sheet * columns * rows + slot);
+            if (index >= models.size()) break;
+            const std::string& name = models[index];
+            std::string file = name + ".cgo";
+            ASSERT_NE(fileCache.Find(file.c_str()), nullptr) << file;
+            auto* model = static_cast<CgoObject*>(geomObjectLibrary.GetOrLoad(file.c_str()));
+            std::vector<uint32_t> frame = DrawModel(model);
+            ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight) << name;
+            int drawn = 0;
+            for (uint32_t p : frame) drawn += p != kBackdrop;
+            // At least 1 % of the frame shows the model, and it does not fill everything.
+            EXPECT_GT(drawn, kWidth * kHeight / 100) << name;
+            EXPECT_LT(drawn, kWidth * kHeight * 95 / 100) << name;
+            // The centre 480 x 400 of the frame, halved, into the tile.
+            int col = slot % columns, row = slot / columns;
+            int x0 = col * tileW, y0 = row * (tileH + label);
+            for (int y = 0; y < tileH; ++y)
+                for (int x = 0; x < tileW; ++x) {
+                    uint32_t p = frame[size_t(40 + y * 2) * kWidth + 80 + x * 2];
+                    page.At(x0 + x, y0 + y) = Rgb8((p >> 16) & 255, (p >> 8) & 255, p & 255);
+                }
+            DrawText(page, name, x0 + tileW / 2.0f, y0 + tileH + label / 2.0f, 15, Rgb8(240, 240, 230), false);
+        }
+        Bytes png = EncodePng(page);
+        std::ofstream((outDir / ("models_" + std::to_string(sheet + 1) + ".png")).string(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+}
+
+}  // namespace
