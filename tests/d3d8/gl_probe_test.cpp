@@ -1,7 +1,6 @@
 // Pixel probes of the OpenGL backend: small scenes rendered into the back buffer (or a
 // render target) and read back through LockRect. They need a display (Xvfb in the suite)
 // and are skipped without one.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/d3d8/bare_window.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3dx/d3dx8.h"
 #include "tests/d3d8/test_images.h"
@@ -38,14 +39,13 @@ int Channel(DWORD c, int shift) { return int((c >> shift) & 255); }
 
 class GLProbe : public ::testing::Test {
 protected:
-    static SDL_Window* window;
+    static HWND window;
     static IDirect3D8* d3d;
     static IDirect3DDevice8* dev;
     static D3DPRESENT_PARAMETERS pp;
 
     static void SetUpTestSuite() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-        window = SDL_CreateWindow("probe", 0, 0, kSize * 2, kSize * 2, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window = CreateBareWindow("probe", 0, 0, kSize * 2, kSize * 2);
         if (!window) return;
         SelectD3D8Backend(D3D8Backend::OpenGL);
         d3d = Direct3DCreate8(D3D_SDK_VERSION);
@@ -67,7 +67,7 @@ protected:
     static void TearDownTestSuite() {
         if (dev) dev->Release();
         if (d3d) d3d->Release();
-        if (window) SDL_DestroyWindow(window);
+        DestroyBareWindow(window);
         dev = nullptr;
         d3d = nullptr;
         window = nullptr;
@@ -123,7 +123,7 @@ protected:
     }
 };
 
-SDL_Window* GLProbe::window = nullptr;
+HWND GLProbe::window = nullptr;
 IDirect3D8* GLProbe::d3d = nullptr;
 IDirect3DDevice8* GLProbe::dev = nullptr;
 D3DPRESENT_PARAMETERS GLProbe::pp;
@@ -484,11 +484,9 @@ bool GrabScreen(int x, int y, int w, int h, std::vector<std::uint8_t>& rgb) {
 // The back buffer is drawn into the window scaled to fit, centred, with black bars, and
 // through the gamma ramp (which changes the picture only).
 TEST(GLPresent, LetterboxedThroughTheGammaRamp) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display";
     const int wx = 300, wy = 200, ww = 128, wh = 64;
-    SDL_Window* window = SDL_CreateWindow("present", wx, wy, ww, wh, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
-                                                                         SDL_WINDOW_BORDERLESS);
-    if (!window) GTEST_SKIP() << "no window";
+    HWND window = CreateBareWindow("present", wx, wy, ww, wh);
+    if (!window) GTEST_SKIP() << "no display";
     SelectD3D8Backend(D3D8Backend::OpenGL);
     IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
@@ -502,7 +500,7 @@ TEST(GLPresent, LetterboxedThroughTheGammaRamp) {
     IDirect3DDevice8* dev = nullptr;
     if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, 0, &pp, &dev))) {
         d3d->Release();
-        SDL_DestroyWindow(window);
+        DestroyBareWindow(window);
         GTEST_SKIP() << "no OpenGL device";
     }
     D3DGAMMARAMP half;
@@ -513,8 +511,8 @@ TEST(GLPresent, LetterboxedThroughTheGammaRamp) {
     bool grabbed = false;
     for (int attempt = 0; attempt < 3 && !grabbed; ++attempt) {
         dev->Present(nullptr, nullptr, nullptr, nullptr);
-        SDL_PumpEvents();
-        SDL_Delay(50);
+        PumpBareWindowEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         grabbed = GrabScreen(wx, wy, ww, wh, rgb);
     }
     // The back buffer itself keeps the colour as drawn.
@@ -529,7 +527,7 @@ TEST(GLPresent, LetterboxedThroughTheGammaRamp) {
     bb->Release();
     dev->Release();
     d3d->Release();
-    SDL_DestroyWindow(window);
+    DestroyBareWindow(window);
     if (!grabbed) GTEST_SKIP() << "no screen grab tool";
     auto at = [&](int x, int y) {
         const std::uint8_t* p = &rgb[(std::size_t(y) * ww + x) * 3];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/d3d8/d3d8.h"
+#include "platform/d3d8/device_core.h"
 
 namespace {
 
@@ -52,6 +53,23 @@ TEST(D3D8Formats, VertexFormatStrides) {
         {D3DFVF_XYZ | D3DFVF_TEX2, 28},
     };
     for (const Case& c : cases) EXPECT_EQ(D3DFVFStride(c.fvf), c.stride) << std::hex << c.fvf;
+}
+
+// The OpenGL adapter offers the standard 4:3 sizes up to the desktop, each in 16 and 32 bits.
+TEST(D3D8Formats, ModesOfADesktop) {
+    struct Case {
+        UINT w, h;
+        UINT count, largestWidth;
+    } cases[] = {{1024, 768, 6, 1024}, {1280, 1024, 10, 1280}, {1920, 1080, 12, 1400}, {800, 480, 2, 640},
+                 {320, 200, 2, 640}};  // a desktop below 640 x 480 still gets the smallest mode
+    for (const Case& c : cases) {
+        auto modes = d3d8impl::StandardModes(c.w, c.h);
+        ASSERT_EQ(modes.size(), c.count) << c.w << "x" << c.h;
+        EXPECT_EQ(modes.back().Width, c.largestWidth);
+        EXPECT_EQ(modes[0].Format, D3DFMT_R5G6B5);
+        EXPECT_EQ(modes[1].Format, D3DFMT_X8R8G8B8);
+        for (auto& m : modes) EXPECT_EQ(m.Width * 3, m.Height * 4);
+    }
 }
 
 TEST(D3D8Backend, NullObjectCanBeMadeToFail) {
