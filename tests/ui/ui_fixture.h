@@ -97,6 +97,8 @@ protected:
     }
     void TearDown() override {
         uiQuadObserver = nullptr;
+        // The cache frees its entries: nothing may keep pointing at them.
+        fontTexture = glowTexture = uiAtlasTexture = uiWhiteTexture = uiBoundTexture = nullptr;
         textureCache.ReleaseAll();
         fileCache.FreeAll();
         ReleaseDirect3D();

@@ -62,6 +62,7 @@ protected:
     }
     void TearDown() override {
         if (!d3dDevice) return;
+        fontTexture = glowTexture = uiAtlasTexture = uiWhiteTexture = uiBoundTexture = nullptr;
         textureCache.ReleaseAll();
         fileCache.FreeAll();
         ReleaseDirect3D();
