@@ -1002,7 +1002,11 @@ HRESULT DeviceCore::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8
         if (!ok) return D3DERR_INVALIDCALL;
     }
     if (d && (d->device != this || !d->isDepth)) return D3DERR_INVALIDCALL;
-    if (t) BindTarget(t);
+    if (t) {
+        HRESULT hr = BackendCanTarget(t);
+        if (FAILED(hr)) return hr;
+        BindTarget(t);
+    }
     BindDepth(d);
     viewport = {0, 0, renderTarget->desc.Width, renderTarget->desc.Height, 0.0f, 1.0f};
     BackendTargetChanged();

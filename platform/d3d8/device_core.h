@@ -220,6 +220,8 @@ public:
     virtual HRESULT BackendPresent() = 0;
     virtual HRESULT BackendReset() = 0;  // the back buffer and depth buffer were remade
     virtual void BackendTargetChanged() {}
+    // Whether the backend can render into this colour target.
+    virtual HRESULT BackendCanTarget(Surface* target) { return D3D_OK; }
 
     IDirect3D8* owner;
     ULONG refs = 1;

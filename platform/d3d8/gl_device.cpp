@@ -260,7 +260,7 @@ public:
             stageValid = false;
             boundTexture = 0;
         }
-        t->backend[0] = t->backend[1] = t->backend[2] = 0;
+        t->backend[0] = t->backend[1] = t->backend[2] = t->backend[3] = 0;
     }
 
     // The framebuffer of a colour target: the back buffer's, or one made for a render-
@@ -279,8 +279,15 @@ public:
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->backend[0], 0);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t->backend[2]);
             currentFbo = t->backend[1];
+            t->backend[3] = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE ? 1 : 2;
         }
         return t->backend[1];
+    }
+
+    HRESULT BackendCanTarget(Surface* s) override {
+        if (s == backBuffer.get()) return D3D_OK;
+        FramebufferOf(s);
+        return s->container->backend[3] == 1 ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
 
     void BindFramebuffer(GLuint fbo) {
