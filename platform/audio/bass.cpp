@@ -275,8 +275,10 @@ HMUSIC BASS_MusicLoad(int fromMemory, const void* file, uint32_t offset, uint32_
     const uint8_t* data = nullptr;
     size_t size = 0;
     if (!ReadSource(fromMemory, file, offset, length, owned, data, size)) return 0;
-    openmpt_module* mod = openmpt_module_create_from_memory2(data, size, nullptr, nullptr, nullptr,
-                                                             nullptr, nullptr, nullptr, nullptr);
+    // A module that does not load is reported by the result alone, never on the console.
+    openmpt_module* mod = openmpt_module_create_from_memory2(data, size, openmpt_log_func_silent, nullptr,
+                                                             openmpt_error_func_ignore, nullptr, nullptr,
+                                                             nullptr, nullptr);
     if (!mod) return 0;
     openmpt_module_set_repeat_count(mod, -1);  // loop for ever
     DeviceLock lock;
