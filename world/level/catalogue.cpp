@@ -34,8 +34,7 @@ bool IsLevelEntry(const char* name) {
 }
 
 void CopyName(char* out, const char* value, int capacity) {
-    std::strncpy(out, value, static_cast<size_t>(capacity) - 1);
-    out[capacity - 1] = 0;
+    std::snprintf(out, static_cast<size_t>(capacity), "%s", value);
 }
 
 }  // namespace
