@@ -179,8 +179,9 @@ static Mesh Frond(float len, float width, float rise, float droop, int segs) {
         // The picture's frond runs bottom (stem) to top (tip).
         float v0 = 1 - (float)i / segs, v1 = 1 - (float)(i + 1) / segs;
         UV a{0, v0}, b{1, v0}, c{1, v1}, d{0, v1};
-        m.AddTriangle(right[i], left[i], left[i + 1], a, b, c);
-        m.AddTriangle(right[i], left[i + 1], right[i + 1], a, c, d);
+        // Facing up, toward the sun.
+        m.AddTriangle(right[i], right[i + 1], left[i + 1], a, d, c);
+        m.AddTriangle(right[i], left[i + 1], left[i], a, c, b);
     }
     return m;
 }
@@ -193,7 +194,7 @@ static Model Fern(int variant) {
     for (int i = 0; i < n; ++i) {
         Xform t;
         t.RotZ(i * 360.0f / n + variant * 17).Move(0, 0, 0.1f);
-        fronds.Append(Frond(3.4f + Hash2(i, variant, 81) * 1.2f, 1.5f, 2.6f, 2.2f, 5), t);
+        fronds.Append(Frond(3.4f + Hash2(i, variant, 81) * 1.2f, 2.3f, 2.6f, 2.2f, 5), t);
     }
     m.parts.push_back(Part(name, std::move(fronds), "fern.tga"));
     return m;
@@ -243,7 +244,7 @@ static Model Palm(int variant) {
     for (int i = 0; i < n; ++i) {
         Xform t;
         t.RotY(-12.0f + Hash2(i, 1, 91) * 10).RotZ(i * 360.0f / n + variant * 20);
-        crown.Append(Frond(6.5f + Hash2(i, 2, 91) * 1.5f, 2.2f, 1.2f, 4.0f, 6), t);
+        crown.Append(Frond(6.5f + Hash2(i, 2, 91) * 1.5f, 3.4f, 1.2f, 4.0f, 6), t);
     }
     crown.Append(Sphere(0.9f, 4, 6), Moved(0, 0, -0.4f));
     crown.placement = {lean, 0, h};
@@ -550,9 +551,13 @@ static Model Mirror() {
     d.RotZ(45);
     frame.Transform(d);
     m.parts.push_back(Part("mirror_frame", std::move(frame), "gold.jpg"));
+    // Glass on both faces (an opaque picture is drawn with back faces culled).
     Mesh glass;
-    glass.Card({-half + 0.3f, -0.15f, 2.2f}, {half - 0.3f, -0.15f, 2.2f}, {half - 0.3f, -0.15f, 12.4f},
-               {-half + 0.3f, -0.15f, 12.4f}, Full());
+    glass.Quad({-half + 0.3f, -0.12f, 2.2f}, {half - 0.3f, -0.12f, 2.2f}, {half - 0.3f, -0.12f, 12.4f},
+               {-half + 0.3f, -0.12f, 12.4f}, Full());
+    glass.Quad({half - 0.3f, 0.12f, 2.2f}, {-half + 0.3f, 0.12f, 2.2f}, {-half + 0.3f, 0.12f, 12.4f},
+               {half - 0.3f, 0.12f, 12.4f}, Full());
+    glass.Append(Box({-half + 0.3f, -0.1f, 2.2f}, {half - 0.3f, 0.1f, 12.4f}, Region(0.45f, 0.45f, 0.55f, 0.55f)));
     glass.Transform(d);
     m.parts.push_back(Part("mirror_glass", std::move(glass), "mirror.jpg"));
     return m;

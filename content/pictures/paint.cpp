@@ -257,7 +257,6 @@ Image FernCard(int size, const Rgba& base, unsigned seed) {
     // One frond along the picture's vertical axis, tip at the top.
     Image im(size, size, Rgba(base.r, base.g, base.b, 0));
     float s = (float)size;
-    im.StrokeLine(0.5f * s, 0.98f * s, 0.5f * s, 0.04f * s, s / 90.0f, base.Scaled(0.7f));
     for (int i = 0; i < 22; ++i) {
         float t = i / 22.0f;
         float y = (0.95f - t * 0.9f) * s;
@@ -265,11 +264,12 @@ Image FernCard(int size, const Rgba& base, unsigned seed) {
         for (int side = -1; side <= 1; side += 2) {
             float ex = 0.5f * s + side * len, ey = y - len * 0.35f;
             Rgba c = base.Scaled(0.8f + 0.35f * Hash2(i, side + 5, seed));
-            std::vector<float> poly = {0.5f * s, y, (0.5f * s + ex) / 2, (y + ey) / 2 - s * 0.02f, ex, ey,
-                                       (0.5f * s + ex) / 2, (y + ey) / 2 + s * 0.02f};
+            std::vector<float> poly = {0.5f * s, y - s * 0.012f, (0.5f * s + ex) / 2, (y + ey) / 2 - s * 0.045f, ex, ey,
+                                       (0.5f * s + ex) / 2, (y + ey) / 2 + s * 0.03f, 0.5f * s, y + s * 0.02f};
             im.FillPolygon(poly, c);
         }
     }
+    im.StrokeLine(0.5f * s, 0.98f * s, 0.5f * s, 0.04f * s, s / 70.0f, base.Scaled(0.6f));
     return im;
 }
 
