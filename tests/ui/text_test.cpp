@@ -1,7 +1,10 @@
 // Font metrics, text layout, widths and word wrapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+
+#include "core/render/quads.h"
 
 #include "tests/ui/ui_fixture.h"
 
@@ -142,6 +145,49 @@ TEST_F(TextTest, ACarriageReturnAtTheEndEndsTheText) {
     DrawUiText(0, 0, 10, "");
     DrawUiText(0, 0, 10, nullptr);
     EXPECT_EQ(Quads().size(), 2u);
+}
+
+// The extent of the last coloured quad the device layer drew.
+struct Extent { float x0, y0, x1, y1, z; uint32_t colour; };
+Extent LastColouredQuad() {
+    Extent e{1e9f, 1e9f, -1e9f, -1e9f, colorQuadVertices[0].position.z, colorQuadVertices[0].diffuse.value};
+    for (const ColorTexVertex& v : colorQuadVertices) {
+        e.x0 = std::min(e.x0, v.position.x);
+        e.x1 = std::max(e.x1, v.position.x);
+        e.y0 = std::min(e.y0, v.position.y);
+        e.y1 = std::max(e.y1, v.position.y);
+    }
+    return e;
+}
+
+TEST_F(TextTest, GlowLiesOverTheTextAndBarsOverTheirRectangle) {
+    struct Case { bool centred; float x, x0, x1; };
+    // "AW" at size 10 is 15 wide; the glow is 25 wide from x + 2 and reaches 30 to its left.
+    const Case cases[] = {{false, 100, 72, 127}, {true, 100, 69.5f, 124.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.centred);
+        RecordedQuads().clear();
+        if (c.centred) DrawUiGlowTextCentered(c.x, 50, 10, Color(1, 2, 3, 4), "AW");
+        else DrawUiGlowText(c.x, 50, 10, Color(1, 2, 3, 4), "AW");
+        ASSERT_EQ(Quads().size(), 2u);  // the text is drawn first
+        Extent e = LastColouredQuad();
+        EXPECT_FLOAT_EQ(e.x0, c.x0);
+        EXPECT_FLOAT_EQ(e.x1, c.x1);
+        EXPECT_FLOAT_EQ(e.y0, 45);
+        EXPECT_FLOAT_EQ(e.y1, 65);
+        EXPECT_FLOAT_EQ(e.z, 45);
+        EXPECT_EQ(e.colour, Color(1, 2, 3, 4).value);
+    }
+    EXPECT_FLOAT_EQ(Centre(Quads()[0]).x, 100 - 7.5f + 5);  // a centred glow text's first glyph
+    DrawHighlightBar(-10, 20, 30, -40, Color(9, 8, 7, 6));
+    Extent bar = LastColouredQuad();
+    EXPECT_FLOAT_EQ(bar.x0, -10);
+    EXPECT_FLOAT_EQ(bar.x1, 30);
+    EXPECT_FLOAT_EQ(bar.y0, -40);
+    EXPECT_FLOAT_EQ(bar.y1, 20);
+    EXPECT_FLOAT_EQ(bar.z, 35);
+    EXPECT_EQ(bar.colour, Color(9, 8, 7, 6).value);
+    EXPECT_EQ(uiBoundTexture, glowTexture);
 }
 
 TEST_F(TextTest, WidthCountsEveryByte) {
