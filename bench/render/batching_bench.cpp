@@ -34,16 +34,6 @@ struct Scene {
   bool ready = false;
 };
 
-bool StartDevice(D3D8Backend backend) {
-  static bool windowMade = false;
-  if (backend == D3D8Backend::OpenGL && !windowMade) {
-    mainWindow = CreateBenchWindow();
-    windowMade = true;
-  }
-  SelectD3D8Backend(backend);
-  return InitDirect3D();
-}
-
 void StopDevice() {
   staticMeshCache.Clear();
   textureCache.ReleaseAll();
@@ -58,7 +48,7 @@ void BuildScene(Scene& s) {
     char name[32];
     std::snprintf(name, sizeof name, "bench%d.msh", m);
     fileCache.Add(name, int(s.meshBytes[m].size()), s.meshBytes[m].data(), false);
-    s.meshes[m] = staticMeshCache.GetOrLoad(name);
+    s.meshes[m] = staticMeshCache.GetOrLoad(name);  // gives the bytes back to the file cache
   }
   for (int t = 0; t < kTextures; ++t) {
     s.imageBytes[t] = SolidBmp(64, 64, (unsigned char)(50 * t), 128, (unsigned char)(255 - 40 * t));
@@ -66,6 +56,7 @@ void BuildScene(Scene& s) {
     std::snprintf(name, sizeof name, "bench%d.bmp", t);
     fileCache.Add(name, int(s.imageBytes[t].size()), s.imageBytes[t].data(), false);
     s.textures[t] = textureCache.Load(name);
+    fileCache.RemoveByName(name);
   }
   // A 25 x 20 grid of instances in front of the camera.
   for (int i = 0; i < kInstances; ++i) {
@@ -95,14 +86,35 @@ void OneByOne(Scene& s) {
   }
 }
 
+// The device and scene of one backend, made once and kept while its benchmarks run.
+Scene* SceneFor(D3D8Backend backend) {
+  static Scene scene;
+  static bool started = false;
+  static D3D8Backend current = D3D8Backend::Null;
+  static bool windowMade = false;
+  if (started && current == backend) return scene.ready ? &scene : nullptr;
+  if (started) StopDevice();
+  scene.ready = false;
+  if (backend == D3D8Backend::OpenGL && !windowMade) {
+    mainWindow = CreateBenchWindow();
+    windowMade = true;
+  }
+  SelectD3D8Backend(backend);
+  started = true;
+  current = backend;
+  if (!InitDirect3D()) return nullptr;
+  BuildScene(scene);
+  return &scene;
+}
+
 template <void (*Draw)(Scene&)>
 void Frame(benchmark::State& state, D3D8Backend backend) {
-  if (!StartDevice(backend)) {
+  Scene* s = SceneFor(backend);
+  if (!s) {
     state.SkipWithError("no device");
     return;
   }
-  Scene scene;
-  BuildScene(scene);
+  Scene& scene = *s;
   for (auto _ : state) {
     ClearTarget(Color(0, 0, 0, 255));
     ClearDepth(1.0f);
@@ -112,7 +124,6 @@ void Frame(benchmark::State& state, D3D8Backend backend) {
     PresentFrame();
   }
   state.counters["instances"] = kInstances;
-  StopDevice();
 }
 
 void BM_Batched_OpenGL(benchmark::State& state) { Frame<QueueAndFlush>(state, D3D8Backend::OpenGL); }
@@ -122,8 +133,8 @@ void BM_OneByOne_Null(benchmark::State& state) { Frame<OneByOne>(state, D3D8Back
 
 }  // namespace
 
-BENCHMARK(BM_OneByOne_OpenGL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Batched_OpenGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneByOne_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Batched_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneByOne_Null)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Batched_Null)->Unit(benchmark::kMicrosecond);
 

@@ -163,7 +163,7 @@ TEST_F(BatchTest, OverfullPairContinuesInFurtherBatches) {
 
 TEST_F(BatchTest, FlushDrawsEveryInstanceAndRestoresStates) {
   std::vector<unsigned char> cube = MshFixture::Cube().Bytes();
-  fileCache.Add("cube.msh", int(cube.size()), cube.data(), false);
+  AddFile("cube.msh", cube);
   StaticMesh* mesh = staticMeshCache.GetOrLoad("cube.msh");
   mesh->reflective = 1;
   mesh->doubleSided = 1;

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/assets/static_mesh.h"
 #include "core/math/random.h"
 #include "core/render/device.h"
+#include "core/resources/file_cache.h"
 #include "core/resources/texture_cache.h"
 #include "platform/d3d8/d3d8.h"
 
@@ -27,6 +31,9 @@ class NullDeviceTest : public testing::Test {
     ResetD3D8Counters();
   }
   void TearDown() override {
+    // The file cache does not own the test's bytes; no entry may outlive them.
+    for (const std::string& name : addedFiles) fileCache.RemoveByName(name.c_str());
+    addedFiles.clear();
     staticMeshCache.Clear();
     textureCache.ReleaseAll();
     ReleaseDirect3D();
@@ -34,4 +41,13 @@ class NullDeviceTest : public testing::Test {
   }
   // Tests that need another adapter set nullD3D8 here.
   virtual void ConfigureAdapter() {}
+
+  // Serves bytes kept by the test as a file of the given name.
+  void AddFile(const char* name, const std::vector<unsigned char>& bytes) {
+    fileCache.RemoveByName(name);
+    ASSERT_TRUE(fileCache.Add(name, int(bytes.size()), const_cast<unsigned char*>(bytes.data()), false));
+    addedFiles.push_back(name);
+  }
+
+  std::vector<std::string> addedFiles;
 };

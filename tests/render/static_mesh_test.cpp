@@ -216,12 +216,12 @@ class StaticMeshCacheTest : public NullDeviceTest {};
 
 TEST_F(StaticMeshCacheTest, SamePathIsOneMeshAndLetterCaseMatters) {
   std::vector<unsigned char> cube = MshFixture::Cube().Bytes();
-  ASSERT_TRUE(fileCache.Add("cube.msh", int(cube.size()), cube.data(), false));
+  AddFile("cube.msh", cube);
   const int filesBefore = fileCache.Count();
   StaticMesh* a = staticMeshCache.GetOrLoad("cube.msh");
   // The parsed file is given back to the file cache.
   EXPECT_EQ(fileCache.Count(), filesBefore - 1);
-  ASSERT_TRUE(fileCache.Add("cube.msh", int(cube.size()), cube.data(), false));
+  AddFile("cube.msh", cube);
   StaticMesh* b = staticMeshCache.GetOrLoad("cube.msh");
   EXPECT_EQ(a, b);
   EXPECT_EQ(fileCache.Count(), filesBefore);  // not read a second time
@@ -258,7 +258,7 @@ TEST_F(StaticMeshCacheTest, SamePathIsOneMeshAndLetterCaseMatters) {
 
 TEST_F(StaticMeshCacheTest, FlatMeshGetsOnlyAVertexBuffer) {
   std::vector<unsigned char> cube = MshFixture::Cube(false).Bytes();
-  ASSERT_TRUE(fileCache.Add("flat.msh", int(cube.size()), cube.data(), false));
+  AddFile("flat.msh", cube);
   StaticMesh* mesh = staticMeshCache.GetOrLoad("flat.msh");
   ASSERT_NE(mesh->vertexBuffer, nullptr);
   EXPECT_EQ(mesh->indexBuffer, nullptr);
@@ -271,7 +271,7 @@ using StaticMeshCacheDeathTest = StaticMeshCacheTest;
 
 TEST_F(StaticMeshCacheDeathTest, MalformedFileStopsTheProgram) {
   std::vector<unsigned char> bad = MshFixture::Cube().Bytes(8, 13);
-  ASSERT_TRUE(fileCache.Add("bad.msh", int(bad.size()), bad.data(), false));
+  AddFile("bad.msh", bad);
   EXPECT_EXIT(staticMeshCache.GetOrLoad("bad.msh"), testing::ExitedWithCode(1),
               "Can't load bad.msh");
 }

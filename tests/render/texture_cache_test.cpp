@@ -19,18 +19,10 @@ class TextureCacheTest : public NullDeviceTest {
     NullDeviceTest::SetUp();
     image = SolidBmp(3, 5, 10, 20, 30);
   }
-  void TearDown() override {
-    for (const std::string& name : added) fileCache.RemoveByName(name.c_str());
-    NullDeviceTest::TearDown();
-  }
   // Puts the test image into the file cache under a name.
-  void AddImage(const char* name) {
-    ASSERT_TRUE(fileCache.Add(name, int(image.size()), image.data(), false));
-    added.push_back(name);
-  }
+  void AddImage(const char* name) { AddFile(name, image); }
   int Rt() const { return currentDisplayMode.renderTargetFormat; }
   std::vector<unsigned char> image;
-  std::vector<std::string> added;
 };
 
 TEST_F(TextureCacheTest, SameNameIsOneEntryAndCaseMatters) {
@@ -126,8 +118,7 @@ TEST_F(TextureCacheTest, OptionalImageMissingOrBrokenGivesNull) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(textureCache.LoadEx("no_such_preview.jpg", false), nullptr);
   std::vector<unsigned char> junk(64, 0x5A);
-  ASSERT_TRUE(fileCache.Add("junk.jpg", int(junk.size()), junk.data(), false));
-  added.push_back("junk.jpg");
+  AddFile("junk.jpg", junk);
   EXPECT_EQ(textureCache.LoadEx("junk.jpg", false), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(textureCache.Count(), 0);
