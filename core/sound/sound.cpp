@@ -6,7 +6,8 @@
 
 #include "core/app/app.h"
 #include "core/resources/file_cache.h"
-#include "core/sound/sound_files.h"
+#include "platform/system/directory.h"
+#include "platform/system/files.h"
 #include "platform/audio/bass.h"
 
 // The effects and music volumes of the settings (0 to 100).
@@ -34,6 +35,7 @@ const Vector3* listener = nullptr;
 
 constexpr int kMusicPlayFlags = 1042;
 constexpr int kSampleMaxPlaybacks = 255;
+constexpr char kSoundFolder[] = "Sounds";
 
 bool IsOrigin(const Vector3& p) { return p.x == 0.0f && p.y == 0.0f && p.z == 0.0f; }
 
@@ -62,16 +64,20 @@ void LoadSample(const char* fileName) {
     if (len >= sizeof(samples[0].name)) return;
     SoundSample& s = samples[sampleCount];
     std::memcpy(s.name, fileName, len + 1);
-    char path[sizeof(kSoundFolder) + sizeof(s.name) + 1];
-    std::memcpy(path, kSoundFolder, sizeof(kSoundFolder) - 1);
-    path[sizeof(kSoundFolder) - 1] = '/';
-    std::memcpy(path + sizeof(kSoundFolder), fileName, len + 1);
-    s.sample = static_cast<int>(BASS_SampleLoad(0, path, 0, 0, kSampleMaxPlaybacks, 0));
+    s.sample = static_cast<int>(BASS_SampleLoad(0, fileName, 0, 0, kSampleMaxPlaybacks, 0));
     ++sampleCount;
 }
 
 void LoadSounds() {
-    ForEachSoundFile([](const char* name) { LoadSample(name); });
+    // The samples are loaded from inside the sound folder, then the Data folder is
+    // the current directory again.
+    char data[kPathBufferSize];
+    uint32_t length = GetCurrentDirectoryA(sizeof data, data);
+    bool remembered = length > 0 && length < sizeof data;
+    if (remembered && EnterFolder(kSoundFolder)) {
+        ForEachFileWithExtension(".ogg", [](const char* name, void*) { LoadSample(name); }, nullptr);
+        SetCurrentDirectoryA(data);
+    }
     int size = 0;
     unsigned char* bytes = fileCache.LoadResource(106, "Music", &size);
     if (bytes && size > 0)
