@@ -6,13 +6,10 @@
 
 #include "core/app/app.h"
 #include "core/resources/file_cache.h"
+#include "core/resources/settings.h"
 #include "platform/system/directory.h"
 #include "platform/system/files.h"
 #include "platform/audio/bass.h"
-
-// The effects and music volumes of the settings (0 to 100).
-extern int musicVolume;
-extern int sfxVolume;
 
 SoundSample samples[kMaxSoundSamples];
 int sampleCount = 0;
