@@ -87,7 +87,9 @@ struct Snapshot {
 std::mutex snapshotLock;
 Snapshot snapshot;
 bool testMode = false;
-SDL_Joystick* joystick = nullptr;  // the first controller, opened by DInputInit
+SDL_Joystick* joystick = nullptr;  // the first controller, opened by DInputInit (main thread)
+SDL_JoystickID joystickId = -1;    // its instance, as events name it (under the lock)
+bool joystickStarted = false;
 
 int ScaleAxis(Sint16 v) {
     int scaled = static_cast<int>(v) * 1000 / 32767;
@@ -137,7 +139,7 @@ int WatchEvent(void*, SDL_Event* e) {
             break;
         }
         case SDL_JOYAXISMOTION:
-            if (joystick && e->jaxis.which == SDL_JoystickInstanceID(joystick) && e->jaxis.axis < 6) {
+            if (joystickId >= 0 && e->jaxis.which == joystickId && e->jaxis.axis < 6) {
                 DIJoyState& j = snapshot.controller;
                 int* fields[6] = {&j.x, &j.y, &j.z, &j.rx, &j.ry, &j.rz};
                 *fields[e->jaxis.axis] = ScaleAxis(e->jaxis.value);
@@ -145,7 +147,7 @@ int WatchEvent(void*, SDL_Event* e) {
             break;
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
-            if (joystick && e->jbutton.which == SDL_JoystickInstanceID(joystick) && e->jbutton.button < 128)
+            if (joystickId >= 0 && e->jbutton.which == joystickId && e->jbutton.button < 128)
                 snapshot.controller.buttons[e->jbutton.button] = e->type == SDL_JOYBUTTONDOWN ? 0x80 : 0;
             break;
         default:
@@ -156,17 +158,25 @@ int WatchEvent(void*, SDL_Event* e) {
 
 }  // namespace
 
+// The library is never called with the snapshot's lock held: it may queue events, and
+// queuing an event runs the event watch, which takes the lock.
 void DInputInit() {
-    std::lock_guard<std::mutex> guard(snapshotLock);
     if (!watching) {
         for (const KeyInfo& k : kKeys) keyByScancode[k.scancode] = static_cast<std::uint8_t>(k.code);
         SDL_AddEventWatch(WatchEvent, nullptr);
         watching = true;
     }
-    if (joystick || testMode) return;
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
+    {
+        std::lock_guard<std::mutex> guard(snapshotLock);
+        if (testMode) return;
+    }
+    if (!joystickStarted) joystickStarted = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    if (!joystick && joystickStarted) {
         for (int i = 0; i < SDL_NumJoysticks() && !joystick; ++i) joystick = SDL_JoystickOpen(i);
     }
+    SDL_JoystickID id = joystick ? SDL_JoystickInstanceID(joystick) : -1;
+    std::lock_guard<std::mutex> guard(snapshotLock);
+    joystickId = id;
     snapshot.controllerPresent = joystick != nullptr;
 }
 
@@ -180,24 +190,41 @@ void DInputShutdown() {
     snapshot.mouse = DIMouseState();
 }
 
-void DInputCapture() {
+void DInputCloseController() {
+    if (joystick) SDL_JoystickClose(joystick);
+    joystick = nullptr;
     std::lock_guard<std::mutex> guard(snapshotLock);
-    if (testMode) return;
+    joystickId = -1;
+    snapshot.controllerPresent = false;
+    snapshot.controller = DIJoyState();
+}
+
+void DInputCapture() {
+    {
+        std::lock_guard<std::mutex> guard(snapshotLock);
+        if (testMode) return;
+    }
+    std::uint8_t keys[256] = {};
+    bool haveKeys = false;
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         int n = 0;
         const Uint8* state = SDL_GetKeyboardState(&n);
-        for (const KeyInfo& k : kKeys)
-            snapshot.keys[k.code] = (state && k.scancode < n && state[k.scancode]) ? 0x80 : 0;
+        for (const KeyInfo& k : kKeys) keys[k.code] = (state && k.scancode < n && state[k.scancode]) ? 0x80 : 0;
+        haveKeys = true;
     }
+    DIJoyState j;
     if (joystick) {
         SDL_JoystickUpdate();
-        DIJoyState& j = snapshot.controller;
         int axes = SDL_JoystickNumAxes(joystick);
         int* fields[6] = {&j.x, &j.y, &j.z, &j.rx, &j.ry, &j.rz};
         for (int a = 0; a < 6; ++a) *fields[a] = a < axes ? ScaleAxis(SDL_JoystickGetAxis(joystick, a)) : 0;
         int buttons = std::min(SDL_JoystickNumButtons(joystick), 128);
         for (int b = 0; b < 128; ++b) j.buttons[b] = (b < buttons && SDL_JoystickGetButton(joystick, b)) ? 0x80 : 0;
     }
+    std::lock_guard<std::mutex> guard(snapshotLock);
+    if (testMode) return;
+    if (haveKeys) std::memcpy(snapshot.keys, keys, sizeof keys);
+    if (joystick) snapshot.controller = j;
 }
 
 void DInputAddWheel(int delta) {
@@ -256,7 +283,7 @@ void DInputEndTest() {
     std::lock_guard<std::mutex> guard(snapshotLock);
     testMode = false;
     snapshot = Snapshot();
-    snapshot.controllerPresent = joystick != nullptr;
+    snapshot.controllerPresent = joystickId >= 0;
 }
 
 void DInputSetTestController(bool present, const DIJoyState& state) {

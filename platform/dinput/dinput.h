@@ -37,6 +37,8 @@ struct DIJoyState {
 // Opens the devices (the controller: the first attached one). Safe without a display.
 void DInputInit();
 void DInputShutdown();
+// Lets the controller go (DInputInit then opens the first one again).
+void DInputCloseController();
 // Main thread: refreshes the keyboard and the controller in the snapshot from the
 // library's own state (the event pump must have run).
 void DInputCapture();
@@ -70,3 +72,12 @@ void DInputStopTestEvents();
 // Wheel: a = notches (positive away from the user); ButtonDown/Up: a = 1 left, 2 middle,
 // 3 right. False when the event could not be queued.
 bool DInputPushTestEvent(DInputTestEvent kind, int a = 0, int b = 0);
+// A virtual controller with these axes and buttons (the first one DInputInit opens);
+// its axes take the library's raw values (-32768 to 32767) and are read by the event
+// pump. False when the library cannot make one.
+bool DInputAttachTestController(int axes, int buttons);
+void DInputDetachTestController();
+bool DInputSetTestControllerAxis(int axis, int value);
+bool DInputSetTestControllerButton(int button, bool down);
+// Runs the event pump once, as the window's message loop does.
+void DInputPumpTestEvents();

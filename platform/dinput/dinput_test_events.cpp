@@ -32,3 +32,38 @@ bool DInputPushTestEvent(DInputTestEvent kind, int a, int b) {
     }
     return SDL_PushEvent(&e) == 1;
 }
+
+namespace {
+int virtualIndex = -1;
+SDL_Joystick* virtualHandle = nullptr;  // kept open to set its state
+}  // namespace
+
+bool DInputAttachTestController(int axes, int buttons) {
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
+    virtualIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, axes, buttons, 0);
+    if (virtualIndex < 0) return false;
+    virtualHandle = SDL_JoystickOpen(virtualIndex);
+    return virtualHandle != nullptr;
+}
+
+void DInputDetachTestController() {
+    if (virtualHandle) SDL_JoystickClose(virtualHandle);
+    virtualHandle = nullptr;
+    if (virtualIndex >= 0) SDL_JoystickDetachVirtual(virtualIndex);
+    virtualIndex = -1;
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+bool DInputSetTestControllerAxis(int axis, int value) {
+    return virtualHandle && SDL_JoystickSetVirtualAxis(virtualHandle, axis, static_cast<Sint16>(value)) == 0;
+}
+
+bool DInputSetTestControllerButton(int button, bool down) {
+    return virtualHandle && SDL_JoystickSetVirtualButton(virtualHandle, button, down ? 1 : 0) == 0;
+}
+
+void DInputPumpTestEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+}

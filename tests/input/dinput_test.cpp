@@ -56,4 +56,47 @@ TEST(DInput, EventsFillTheSnapshot) {
     DInputStopTestEvents();
 }
 
+// The first controller: axes scaled to -1000 to 1000, buttons by number, both reaching
+// the snapshot through the event pump.
+TEST(DInput, FirstControllerThroughTheEventPump) {
+    ASSERT_TRUE(DInputStartTestEvents());
+    if (!DInputAttachTestController(6, 16)) {
+        DInputStopTestEvents();
+        GTEST_SKIP() << "no virtual controller";
+    }
+    DInputEndTest();
+    DInputInit();
+    ASSERT_TRUE(DInputHasController());
+    struct Case {
+        int raw;
+        int scaled;
+    };
+    const Case axes[] = {{32767, 1000}, {-32768, -1000}, {0, 0}, {9830, 299}, {-16384, -500}};
+    DIJoyState state;
+    for (const Case& c : axes) {
+        SCOPED_TRACE(c.raw);
+        ASSERT_TRUE(DInputSetTestControllerAxis(0, c.raw));
+        ASSERT_TRUE(DInputSetTestControllerAxis(1, c.raw / 2));
+        DInputPumpTestEvents();
+        ASSERT_TRUE(DInputReadController(&state));
+        EXPECT_EQ(state.x, c.scaled);
+        EXPECT_EQ(state.y, c.raw / 2 * 1000 / 32767);
+    }
+    ASSERT_TRUE(DInputSetTestControllerButton(9, true));
+    DInputPumpTestEvents();
+    ASSERT_TRUE(DInputReadController(&state));
+    EXPECT_EQ(state.buttons[9], 0x80);
+    EXPECT_EQ(state.buttons[0], 0);
+    ASSERT_TRUE(DInputSetTestControllerButton(9, false));
+    DInputCapture();  // a direct read agrees with the events
+    ASSERT_TRUE(DInputReadController(&state));
+    EXPECT_EQ(state.buttons[9], 0);
+
+    DInputCloseController();
+    EXPECT_FALSE(DInputHasController());
+    DInputShutdown();
+    DInputDetachTestController();
+    DInputStopTestEvents();
+}
+
 }  // namespace
