@@ -169,7 +169,9 @@ void DrawUiFrame(const UiRect& r) {
 }
 
 void DrawTextWindow(UiRect& r, const char* text, float size) {
-    const float height = WrapUiText(static_cast<float>(r.w) - 63.0f, text, size);
+    float height = WrapUiText(static_cast<float>(r.w) - 63.0f, text, size);
+    if (!(height < 1.0e6f)) height = 1.0e6f;  // keeps the conversion defined for any size
+    if (height < 0.0f) height = 0.0f;
     r.h = static_cast<int>(height) + 84;
     DrawWindow(r, 0);
     DrawUiText(static_cast<float>(r.x) + 42.0f + size / 2.0f, static_cast<float>(r.y) - 42.0f - size / 2.0f, size, wrapBuffer);
