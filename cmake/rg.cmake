@@ -90,7 +90,7 @@ endfunction()
 # A libFuzzer target (only in the RG_FUZZ build), run for a few seconds by CTest.
 function(rg_fuzz name)
   cmake_parse_arguments(F "" "SECONDS" "SOURCES;LIBS" ${ARGN})
-  if(NOT RG_FUZZ)
+  if(NOT RG_FUZZ OR TARGET ${name})
     return()
   endif()
   if(NOT F_SECONDS)
