@@ -2,7 +2,9 @@
 // output paused, so that only the test advances the channels.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/bass.h"
@@ -172,6 +174,22 @@ TEST_F(MixerTest, ModuleStartsAtTheAskedOrderLoopsAndFades) {
     EXPECT_EQ(BASS_ChannelIsActive(m), 1u);
     EXPECT_EQ(AudioMusicOrder(m), 0);
     EXPECT_EQ(BASS_MusicPlayEx(m, 99, 1042, 1), 0);  // past the order list
+}
+
+TEST_F(MixerTest, TheDeviceMixesOnlyWhileStarted) {
+    std::vector<uint8_t> blip = EncodeToneOgg(441.0f, 44100, 1, 0.05f, 0.5f);
+    HSAMPLE s = BASS_SampleLoad(1, blip.data(), 0, static_cast<uint32_t>(blip.size()), 4, 0);
+    HCHANNEL ch = BASS_SamplePlayEx(s, 0, -1, -1, -101, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(BASS_ChannelIsActive(ch), 1u);  // paused: the device has not taken it
+    ASSERT_NE(BASS_Start(), 0);
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) {  // the device plays it out within 2 s
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ended = BASS_ChannelIsActive(ch) == 0;
+    }
+    EXPECT_TRUE(ended);
+    BASS_Pause();
 }
 
 TEST_F(MixerTest, PauseAndStartTheOutput) {
