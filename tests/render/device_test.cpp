@@ -9,6 +9,7 @@
 #include "core/resources/settings.h"
 #include "core/resources/texture_cache.h"
 #include "platform/d3d8/d3d8.h"
+#include "tests/render/msh_fixture.h"
 #include "tests/render/render_fixture.h"
 
 namespace {
@@ -390,6 +391,30 @@ TEST_F(DeviceTest, VertexStridesAndTriangleCount) {
   DWORD fvf = 0;
   d3dDevice->GetVertexShader(&fvf);
   EXPECT_EQ(fvf, D3DFVF_XYZ);
+}
+
+TEST_F(DeviceTest, DrawMeshBindsItsBuffersAndCountsItsFaces) {
+  std::vector<unsigned char> smooth = MshFixture::Cube(true).Bytes();
+  std::vector<unsigned char> flat = MshFixture::Cube(false).Bytes();
+  AddFile("smooth.msh", smooth);
+  AddFile("flat.msh", flat);
+  StaticMesh* meshes[2] = {staticMeshCache.GetOrLoad("smooth.msh"),
+                           staticMeshCache.GetOrLoad("flat.msh")};
+  triangleCount = 0;
+  for (StaticMesh* mesh : meshes) {
+    ResetD3D8Counters();
+    DrawMesh(mesh);
+    EXPECT_EQ(d3d8Counters.drawCalls, 1);
+    EXPECT_EQ(d3d8Counters.primitives, 12);
+    DWORD fvf = 0;
+    d3dDevice->GetVertexShader(&fvf);
+    EXPECT_EQ(fvf, DWORD(mesh->vertexFormat));
+  }
+  EXPECT_EQ(triangleCount, 24);
+  // A mesh whose buffers could not be made draws nothing.
+  StaticMesh empty;
+  DrawMesh(&empty);
+  EXPECT_EQ(triangleCount, 24);
 }
 
 TEST_F(DeviceTest, TransformsReadBackAndOrthoProjection) {
