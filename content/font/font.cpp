@@ -2,9 +2,12 @@
 // Windows-1251 code, and "font.dat" with each code's advance width and cell.
 //
 // How the game samples a glyph: a window 0.9 of a cell wide, starting a tenth of a cell
-// left of the cell, stretched over a quad 2 x 1.6 text sizes and centred on the pen. So the
-// glyph is drawn squeezed across (the quad is wider than the window) and centred on the
-// window's middle, with its ink kept inside the cell's left 0.8 so no neighbour shows.
+// left of the cell, stretched over a quad 2 x 1.6 text sizes and centred on the pen, which
+// then moves on by the glyph's advance. So the glyph is drawn squeezed across (the quad is
+// wider than the window); its ink starts where the quad's left quarter ends (half a text
+// size left of the pen, so centred lines come out centred) and stays inside the cell's
+// left 0.8, so no neighbour shows; the advance is the ink's width plus a small gap, which
+// spaces every pair of glyphs evenly.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -49,7 +52,7 @@ FontFiles BuildFont() {
     FT_Matrix m = {(FT_Fixed)(squeeze * 65536), 0, 0, 0x10000};
     FT_Set_Transform(face, &m, nullptr);
     const float baseline = 22.0f;
-    const float centre = 0.35f * cell;  // middle of the sampled window
+    const float inkStart = 0.125f * cell;  // half a text size left of the pen
     for (int c = 0; c < 256; ++c) {
         cells[c] = (std::uint8_t)c;
         unsigned cp = CodePoint1251((unsigned char)c);
@@ -58,8 +61,7 @@ FontFiles BuildFont() {
         FT_GlyphSlot g = face->glyph;
         int w = (int)g->bitmap.width, h = (int)g->bitmap.rows;
         int cx = (c % n) * cell, cy = (c / n) * cell;
-        int x0 = (int)std::lround(centre - w / 2.0f);
-        if (x0 < 1) x0 = 1;
+        int x0 = (int)std::lround(inkStart);
         if (x0 + w > (int)(0.8f * cell)) x0 = std::max(1, (int)(0.8f * cell) - w);
         // Ink with a soft dark rim for reading over the scene.
         Image glyph(cell, cell, Rgba(1, 1, 1, 0));
@@ -92,13 +94,13 @@ FontFiles BuildFont() {
                 atlas.At(cx + x, cy + y) = Rgba(0.1f + 0.9f * k, 0.05f + 0.95f * k, 0.95f * k, a);
             }
         // Advance: the drawn width in screen units, plus a small gap, in the file's units.
-        float inkScreen = (cp == ' ' || cp == 0xA0) ? 0.30f * 23 * 1.3f : (float)w;
-        float adv = (inkScreen * (2.0f / (0.9f * cell)) + 0.12f) / (1.65f / (512.0f / n));
+        float inkScreen = (cp == ' ' || cp == 0xA0) ? 5.5f : (float)w;
+        float adv = (inkScreen * (2.0f / (0.9f * cell)) + 0.08f) / (1.65f / (512.0f / n));
         widths[c] = (std::uint8_t)std::min(255L, std::lround(adv));
     }
     // Space and the no-break space carry no ink but keep their width.
     for (int c : {32, 0xA0}) {
-        float adv = (0.30f * 23 * 1.3f * (2.0f / (0.9f * cell))) / (1.65f / (512.0f / n));
+        float adv = (5.5f * (2.0f / (0.9f * cell))) / (1.65f / (512.0f / n));
         widths[c] = (std::uint8_t)std::lround(adv);
     }
     FT_Done_Face(face);

@@ -24,6 +24,8 @@
 #include "core/resources/file_cache.h"
 #include "core/resources/settings.h"
 #include "core/resources/texture_cache.h"
+#include "core/ui/font.h"
+#include "core/ui/widgets.h"
 #include "platform/d3d8/d3d8.h"
 #include "tests/content/content_list.h"
 
@@ -134,17 +136,104 @@ protected:
         return pixels;
     }
 
+    // The back buffer after the scene, top row first, opaque.
+    static std::vector<uint32_t> ReadBack() {
+        std::vector<uint32_t> pixels;
+        IDirect3DSurface8* back = nullptr;
+        if (FAILED(d3dDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back))) return pixels;
+        D3DSURFACE_DESC desc;
+        back->GetDesc(&desc);
+        D3DLOCKED_RECT locked;
+        if (SUCCEEDED(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+            pixels.resize(size_t(desc.Width) * desc.Height);
+            for (UINT y = 0; y < desc.Height; ++y) {
+                auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(locked.pBits) +
+                                                              size_t(y) * locked.Pitch);
+                for (UINT x = 0; x < desc.Width; ++x) pixels[size_t(y) * desc.Width + x] = row[x] | 0xFF000000u;
+            }
+            back->UnlockRect();
+        }
+        back->Release();
+        return pixels;
+    }
+
+    static fs::path SheetDir() {
+        const char* build = std::getenv("RG_BUILD_DIR");
+        fs::path out = fs::path(build ? build : previousDir) / "contact_sheets";
+        fs::create_directories(out);
+        return out;
+    }
+
+    static void WritePng(const std::vector<uint32_t>& frame, const fs::path& path) {
+        content::Image im(kWidth, kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                uint32_t p = frame[size_t(y) * kWidth + x];
+                im.At(x, y) = content::Rgb8((p >> 16) & 255, (p >> 8) & 255, p & 255);
+            }
+        content::Bytes png = content::EncodePng(im);
+        std::ofstream(path.string(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+
     static inline std::string dataDir, previousDir;
     static inline bool ready = false;
 };
+
+// The interface pictures drawn by the game's own widgets and text: a window with text in
+// both alphabets, panels, slider, checkboxes, the heads-up icons, the pointer and the logo.
+TEST_F(ContactSheet, InterfaceDrawsWithTheGameWidgetsAndFont) {
+    ASSERT_NE(fileCache.Find("font.dat"), nullptr);
+    ASSERT_TRUE(LoadFont());
+    LoadUiTextures();
+    ClearTarget(Color(0x6E, 0x8C, 0x64, 255));
+    ClearDepth(1.0f);
+    BeginScene();
+    SetDefaultRenderStates();
+    Enter2DMode();
+    SetRenderState(D3DRS_LIGHTING, FALSE);
+    SetUiTextColor(255, 255, 255, 255);
+    DrawImage(-300, -220, 100, 100, textureCache.Load("menulogo.tga"));
+    UiRect window = {-360, 250, 420, 230};
+    DrawWindow(window, 0);
+    DrawUiGlowTextCentered(-150, 210, 22, Color(255, 160, 40, 120), "RUMO AND GLORBS");
+    SetUiTextColor(255, 240, 200, 255);
+    // "New game" and "Options" in Russian, Windows-1251.
+    DrawUiText(-320, 160, 18, "\xCD\xEE\xE2\xE0\xFF \xE8\xE3\xF0\xE0 - New game");
+    DrawUiText(-320, 130, 18, "\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8 - Options 0123456789!?");
+    SetUiTextColor(255, 255, 255, 255);
+    DrawSlider(Vector3(-280, 80, 45), Vector3(-60, 80, 45), 11, 7);
+    DrawCheckbox(Vector3(-300, 30, 45), true);
+    DrawCheckbox(Vector3(-240, 30, 45), false);
+    UiRect panel = {100, 200, 220, 60};
+    DrawPanel(panel);
+    DrawUiTextCentered(210, 170, 20, "START");
+    const char* icons[] = {"iconmain.tga", "iconbomb1.tga", "iconbatary.tga", "iconkey.tga", "icontablo.tga",
+                           "iconshorty.tga", "iconsniper.tga", "icondlinny.tga", "iconbugay.tga"};
+    for (int i = 0; i < 9; ++i) DrawImage(-100 + i * 55.0f, -260, 25, 25, textureCache.Load(icons[i]));
+    DrawImage(250, 20, 100, 100, textureCache.Load("exploanim.tga"));
+    DrawImage(60, -100, 64, 32, textureCache.Load("vantoria.jpg"));
+    Leave2DMode();
+    EndScene();
+    std::vector<uint32_t> frame = ReadBack();
+    ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight);
+    WritePng(frame, SheetDir() / "interface.png");
+    // The window's dark red background fills its middle; the icons' rims are drawn.
+    auto at = [&](float ux, float uy) {
+        int px = int((ux + 400) * kWidth / 800), py = int((300 - uy) * kHeight / 600);
+        return frame[size_t(py) * kWidth + px];
+    };
+    EXPECT_NE(at(-150, 100), kBackdrop);
+    int drawn = 0;
+    for (uint32_t p : frame) drawn += p != kBackdrop;
+    EXPECT_GT(drawn, kWidth * kHeight / 5);
+}
 
 TEST_F(ContactSheet, EveryModelDrawsFromTheGameCamera) {
     using namespace content;
     std::vector<std::string> models = content_list::Models();
     const int columns = 6, rows = 4, tileW = 240, tileH = 200, label = 22;
-    const char* build = std::getenv("RG_BUILD_DIR");
-    fs::path outDir = fs::path(build ? build : previousDir) / "contact_sheets";
-    fs::create_directories(outDir);
+    fs::path outDir = SheetDir();
     int sheetCount = int((models.size() + columns * rows - 1) / (columns * rows));
     for (int sheet = 0; sheet < sheetCount; ++sheet) {
         Image page(columns * tileW, rows * (tileH + label), Rgb8(40, 40, 44));
