@@ -146,8 +146,9 @@ static Model Dandelion(int variant) {
     for (int i = 0; i < n; ++i) {
         float x = (i - (n - 1) / 2.0f) * 1.2f, y = (i % 2) * 0.6f, h = 3.4f + i * 0.5f - variant * 0.3f;
         stems.Append(Stem(h, 0.09f, 0.2f, 0.1f), Moved(x, y, 0));
-        // A puff ball from three crossing cards.
+        // A puff ball from three crossing cards and one lying flat.
         float s = variant == 1 ? 2.2f : 1.6f;
+        puffs.Append(FlatCard(s, h, -30, 0), Moved(x + 0.2f, y + 0.1f, 0));
         for (int k = 0; k < 3; ++k) {
             Mesh c;
             float hs = s / 2;
@@ -519,13 +520,13 @@ static Model Laser() {
         float x = (i & 1) ? 3.0f : -3.0f, y = (i & 2) ? 3.0f : -3.0f;
         base.Append(Cylinder(0.45f, 0.45f, 2.2f, 7.2f, 6, Region(0, 0, 0.2f, 1)), Moved(x, y, 0));
     }
-    m.parts.push_back(Part("lazer_base", std::move(base), "metal.jpg"));
+    m.parts.push_back(Part("lazer_base", std::move(base), "metal_dark.jpg"));
     Mesh head = BevelBox({-3.6f, -3.6f, 7.2f}, {3.6f, 3.6f, 9.8f}, 0.5f);
     Mesh barrel = Cylinder(1.1f, 0.9f, 0, 3.2f, 8, Full(), true);
     Xform t;
     t.RotX(90).Move(0, -1.8f, 8.5f);  // z axis turned to -y
     head.Append(barrel, t);
-    m.parts.push_back(Part("lazer_head", std::move(head), "metal_dark.jpg"));
+    m.parts.push_back(Part("lazer_head", std::move(head), "metal.jpg"));
     Mesh lens = Cylinder(0.75f, 0.75f, 0, 0.3f, 8, Full(), true);
     Xform tl;
     tl.RotX(90).Move(0, -4.7f, 8.5f);
@@ -800,7 +801,8 @@ static Model BombSphere(const std::string& name, float r) {
 }
 
 static Model Synth() {
-    // A keyboard on an X stand, keys toward -y.
+    // A keyboard on an X stand. It is built with its keys toward -y and then turned round:
+    // the player stands on its +y side (the menu puts the hero there, facing it).
     Model m{"sintezator", {}, {}};
     Mesh board = BevelBox({-4.0f, -1.4f, 5.0f}, {4.0f, 1.4f, 5.7f}, 0.2f, Region(0, 0, 1, 0.5f));
     for (V3& p : board.positions) p.z += p.y * -0.08f;
@@ -820,6 +822,9 @@ static Model Synth() {
             stand.Append(leg, t);
         }
     m.parts.push_back(Part("sintezator_stand", std::move(stand), "metal_dark.jpg"));
+    Xform turn;
+    turn.RotZ(180);
+    for (ModelPart& p : m.parts) p.mesh.Transform(turn);
     return m;
 }
 

@@ -164,10 +164,14 @@ static Image EffectsAtlas(int size) {
         CellFill(atlas, k, 1, [&](float u, float v) {
             float dx = u - 0.5f, dy = v - 0.5f;
             float d = std::hypot(dx, dy) * 2;
-            float n = Fbm(u + t * 0.3f, v - t * 0.5f, 4, 4, 400 + (unsigned)(t * 3));
-            float radius = 0.35f + 0.6f * std::sqrt(t);
-            float shape = Smooth(radius, radius * 0.55f, d + (n - 0.5f) * 0.5f);
-            float heat = Clampf(1.2f - t * 1.3f + (n - 0.5f) * 0.6f);
+            // Billows: noise that swirls outward as the cloud grows.
+            float a = std::atan2(dy, dx);
+            float n = Fbm(u + t * 0.25f + std::cos(a) * t * 0.1f, v - t * 0.4f + std::sin(a) * t * 0.1f, 4, 5,
+                          400 + (unsigned)(t * 2));
+            float lobes = 0.5f + 0.5f * Noise(a / 6.2831853f + 0.5f, t * 0.5f, 7, 451);
+            float radius = 0.45f + 0.5f * std::sqrt(t) + 0.12f * (lobes - 0.5f);
+            float shape = Smooth(radius, radius * 0.5f, d + (n - 0.5f) * 0.55f);
+            float heat = Clampf(1.25f - t * 1.25f + (n - 0.5f) * 0.8f - d * 0.35f * t);
             Rgba c = Mix(Rgb8(90, 40, 20), Rgb8(230, 80, 10), Smooth(0.0f, 0.4f, heat));
             c = Mix(c, Rgb8(255, 200, 60), Smooth(0.35f, 0.75f, heat));
             c = Mix(c, Rgb8(255, 255, 230), Smooth(0.75f, 1.0f, heat));
