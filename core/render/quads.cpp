@@ -121,7 +121,7 @@ void DrawBeam(const Vector3& from, const Vector3& to, float width, Color colour)
 }
 
 int QueueMeshInstance(StaticMesh* mesh, TextureEntry* texture, const Matrix& world) {
-  if (instanceCount >= kMaxMeshInstances || batchCount >= kMaxMeshBatches) return 0;
+  if (!mesh || instanceCount >= kMaxMeshInstances || batchCount >= kMaxMeshBatches) return 0;
   // The batch of this pair that still has room; a pair queued more than a batch holds
   // continues in a further batch.
   MeshBatch* batch = nullptr;
