@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the font metrics reader, and the bytes after the metrics
-// as a text to measure and wrap with them: the reader must accept or refuse them,
-// and wrapping must end, stay inside its buffer and keep it terminated.
+// as a text to measure, wrap and lay out with them: the reader must accept or refuse
+// them, and wrapping must end, stay inside its buffer and keep it terminated.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,5 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!(h >= 5.0f)) std::abort();
     if (std::memchr(wrapBuffer, 0, kWrapBufferSize) == nullptr) std::abort();
     (void)UiTextWidth(text.data(), 10.0f);
+    // Laying the text and its wrapped form out (no device: nothing is drawn) must not
+    // read past either zero byte, whatever CRs they hold.
+    DrawUiText(0.0f, 0.0f, 10.0f, text.data());
+    DrawUiTextCentered(0.0f, 0.0f, 10.0f, text.data());
+    DrawUiText(0.0f, 0.0f, 10.0f, wrapBuffer);
     return 0;
 }
