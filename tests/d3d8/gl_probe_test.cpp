@@ -444,6 +444,44 @@ TEST_F(GLProbe, SixteenBitTargetsReadBackAsFiveSixFive) {
     copy->Release();
 }
 
+// The interface's way of drawing a picture: the game's default states, an orthographic
+// 800 x 600 projection (near 1, far 100) at depth 45, blending and alpha test on, a
+// coloured strip over a BMP texture stretched to powers of two.
+TEST_F(GLProbe, InterfacePictureInTheGameStates) {
+    using namespace testimages;
+    dev->SetRenderState(D3DRS_ALPHAREF, 1);
+    dev->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    dev->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    dev->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    dev->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+    dev->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+    dev->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_LINEAR);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    D3DMATRIX ortho{};
+    ortho._11 = 2.0f / 800;
+    ortho._22 = 2.0f / 600;
+    ortho._33 = 1.0f / 99;
+    ortho._43 = 1.0f / (1 - 100.0f);
+    ortho._44 = 1;
+    dev->SetTransform(D3DTS_PROJECTION, &ortho);
+    IDirect3DTexture8* t = Load(MakeBmp(204, 52, Quadrants(204, 52, 0xFF3366CCu, 0xFF3366CCu, 0xFF3366CCu,
+                                                            0xFF3366CCu), 24, false));
+    ASSERT_NE(t, nullptr);
+    dev->SetTexture(0, t);
+    const float hw = 102, hh = 26, z = 45;
+    CV v[4] = {{-hw, hh, z, 0xFFFFFFFFu, 0, 0}, {hw, hh, z, 0xFFFFFFFFu, 0.999f, 0},
+               {-hw, -hh, z, 0xFFFFFFFFu, 0, 0.999f}, {hw, -hh, z, 0xFFFFFFFFu, 0.999f, 0.999f}};
+    dev->SetVertexShader(kCV);
+    ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(CV)), D3D_OK);
+    EXPECT_EQ(Pixel(32, 32), 0x3366CCu);
+    EXPECT_EQ(Pixel(2, 32), 0u);  // outside the picture (102 / 400 of the half width)
+    dev->SetTexture(0, nullptr);
+    t->Release();
+}
+
 TEST_F(GLProbe, ManagedTexturesSurviveAReset) {
     using namespace testimages;
     IDirect3DTexture8* t = Load(MakeTga(8, 8, Quadrants(8, 8, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u), 24,
