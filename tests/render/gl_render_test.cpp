@@ -183,4 +183,43 @@ TEST_F(GLRenderTest, BatchedMeshesDrawAndAlphaTestedTexelsAreLeftOut) {
   EXPECT_TRUE(Near(At(pixels, 0, 0), 0x000000));
 }
 
+TEST_F(GLRenderTest, DoubleSidedBatchShowsItsBackFaces) {
+  // One square in the z = 0 plane whose triangles wind counter-clockwise on the screen: a
+  // back face for a device that culls counter-clockwise triangles.
+  MshFixture square;
+  square.smooth = false;
+  square.AddVertex(-1, -1, 0);
+  square.AddVertex(-1, 1, 0);
+  square.AddVertex(1, 1, 0);
+  square.AddVertex(1, -1, 0);
+  square.AddTriangle(0, 2, 1, 0, 0, 1, 1, 0, 1);
+  square.AddTriangle(0, 3, 2, 0, 0, 1, 0, 1, 1);
+  std::vector<unsigned char> bytes = square.Bytes();
+  ASSERT_TRUE(fileCache.Add("gl_square.msh", int(bytes.size()), bytes.data(), false));
+  StaticMesh* mesh = staticMeshCache.GetOrLoad("gl_square.msh");
+  TextureEntry* white = MakeTexture("white", 2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu));
+  ASSERT_NE(white, nullptr);
+
+  Matrix projection;
+  projection.PerspectiveFovLH(kPi / 4, 4.0f / 3.0f, 1, 1500);
+  SetProjectionTransform(&projection);
+  SetViewTransform(nullptr);
+  Matrix left, right;
+  left.Translate(-3, 0, 12);
+  right.Translate(3, 0, 12);
+  QueueMeshInstance(mesh, white, left);
+  FlushMeshInstances();
+  mesh->doubleSided = 1;
+  QueueMeshInstance(mesh, white, right);
+  FlushMeshInstances();
+  DWORD cull = 0;
+  d3dDevice->GetRenderState(D3DRS_CULLMODE, &cull);
+  EXPECT_EQ(cull, DWORD(D3DCULL_CCW));
+  std::vector<uint32_t> pixels = ReadBack();
+  ASSERT_FALSE(pixels.empty());
+  const float sx = 3.0f / (12.0f * 0.41421356f * 4.0f / 3.0f) * 400.0f;
+  EXPECT_TRUE(Near(At(pixels, -sx, 0), 0x000000)) << std::hex << At(pixels, -sx, 0);
+  EXPECT_TRUE(Near(At(pixels, sx, 0), 0xFFFFFF)) << std::hex << At(pixels, sx, 0);
+}
+
 }  // namespace
