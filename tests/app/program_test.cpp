@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -49,6 +51,16 @@ TEST(Program, StartsAndEndsCleanlyOnSigterm) {
         ADD_FAILURE() << "the program ended by itself, status " << status;
         return;
     }
+    // The window is on the screen, under its caption.
+    std::string mapState;
+    if (FILE* p = popen("xwininfo -name 'Rumo and Glorbs' 2>/dev/null", "r")) {
+        char line[256];
+        while (fgets(line, sizeof line, p))
+            if (std::strstr(line, "Map State:")) mapState = line;
+        pclose(p);
+    }
+    EXPECT_NE(mapState.find("IsViewable"), std::string::npos) << "window not shown: '" << mapState << "'";
+
     kill(pid, SIGTERM);
     if (!WaitForExit(pid, &status, 30000)) {
         kill(pid, SIGKILL);
