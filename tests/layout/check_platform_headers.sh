@@ -4,7 +4,7 @@ root=${1:-.}
 cd "$root" || exit 2
 hits=$(git ls-files -co --exclude-standard -- '*.h' '*.hpp' '*.c' '*.cpp' '*.cc' 2>/dev/null \
   | grep -v '^platform/' \
-  | xargs -r grep -nE '^\s*#\s*include\s*[<"](SDL2?/|SDL[_.]|GL/|GLES|EGL/|KHR/)' 2>/dev/null)
+  | xargs -r -d '\n' grep -nE '^\s*#\s*include\s*[<"](SDL2?/|SDL[_.]|GL/|GLES|EGL/|KHR/)' 2>/dev/null)
 if [ -n "$hits" ]; then
   echo "SDL or OpenGL headers included outside platform/:"
   echo "$hits"
