@@ -705,7 +705,10 @@ private:
             } else {
                 GLfloat at[4] = {l.Position.x, l.Position.y, l.Position.z, 1};
                 glLightfv(id, GL_POSITION, at);
-                glLightf(id, GL_CONSTANT_ATTENUATION, l.Attenuation0);
+                // No attenuation at all (every factor 0) lights at full strength, rather
+                // than dividing by zero.
+                bool none = l.Attenuation0 == 0 && l.Attenuation1 == 0 && l.Attenuation2 == 0;
+                glLightf(id, GL_CONSTANT_ATTENUATION, none ? 1.0f : l.Attenuation0);
                 glLightf(id, GL_LINEAR_ATTENUATION, l.Attenuation1);
                 glLightf(id, GL_QUADRATIC_ATTENUATION, l.Attenuation2);
                 if (l.Type == D3DLIGHT_SPOT) {

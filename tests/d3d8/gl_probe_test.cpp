@@ -360,6 +360,32 @@ TEST_F(GLProbe, LightingWithMaterialAmbientAndNoSpecular) {
     ExpectNear(Pixel(32, 32), 0x404040u, 2, "no normal: ambient only");
 }
 
+// A point light whose three attenuation factors are all 0 (as the explosion light's are)
+// lights at full strength instead of burning everything white.
+TEST_F(GLProbe, PointLightWithoutAttenuation) {
+    dev->SetRenderState(D3DRS_LIGHTING, TRUE);
+    dev->SetRenderState(D3DRS_AMBIENT, 0);
+    D3DMATERIAL8 m{};
+    m.Diffuse = {1, 1, 1, 1};
+    dev->SetMaterial(&m);
+    D3DLIGHT8 light{};
+    light.Type = D3DLIGHT_POINT;
+    light.Diffuse = {1, 0.5f, 0, 1};
+    light.Position = {0, 0, -10};  // straight in front of the quad
+    light.Range = 70;
+    dev->SetLight(1, &light);
+    dev->LightEnable(1, TRUE);
+    LV v[4] = {{-2, 2, 0.5f, 0, 0, -1, 0, 0}, {2, 2, 0.5f, 0, 0, -1, 0, 0},
+               {-2, -2, 0.5f, 0, 0, -1, 0, 0}, {2, -2, 0.5f, 0, 0, -1, 0, 0}};
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    dev->SetVertexShader(kLV);
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(LV));
+    // Lit per vertex: each corner sees the light at cos = 10.5 / |(2, 2, 10.5)|.
+    double f = 10.5 / std::sqrt(8 + 10.5 * 10.5);
+    DWORD want = DWORD(std::lround(255 * f)) << 16 | DWORD(std::lround(127.5 * f)) << 8;
+    ExpectNear(Pixel(32, 32), want, 2, "orange, not white");
+}
+
 TEST_F(GLProbe, GeneratedTextureCoordinates) {
     using namespace testimages;
     auto pixels = Quadrants(8, 8, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u);
