@@ -193,6 +193,11 @@ BOOL DestroyWindow(HWND window) {
     SDL_DestroyWindow(r->sdl);
     theWindow = WindowRecord{};
     messageQueue.clear();
+    // The program's one window is gone: let the video system go too.
+    if (videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted = false;
+    }
     return 1;
 }
 
