@@ -8,8 +8,8 @@
 //   - Clip space is mapped so that row 0 of every target is the top of the picture, as in
 //     Direct3D: a texture's first row is v = 0 whether it was loaded or rendered. The
 //     projection given to OpenGL is the one set times a fix-up (y mirrored, depth 0..1
-//     spread to -1..1); GetTransform still returns what was set. The mirror swaps the
-//     windings, which the cull mode mapping takes into account.
+//     spread to -1..1, half a pixel's shift); GetTransform still returns what was set.
+//     The mirror swaps the windings, which the cull mode mapping takes into account.
 //   - Matrices are row-vector and row-major; OpenGL reads them column-major, which is
 //     the same matrix for column vectors, so they are loaded as they are.
 //   - Lights are given in world space: they are sent with the view alone on the model-
@@ -135,13 +135,17 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
     return r;
 }
 
-// Mirrors y and spreads Direct3D's depth range 0..w to OpenGL's -w..w.
-D3DMATRIX ClipFixup() {
+// Mirrors y, spreads Direct3D's depth range 0..w to OpenGL's -w..w, and moves the picture
+// by half a pixel: Direct3D samples a pixel at its top-left corner where OpenGL samples
+// its centre, so a texel meets the same pixel in both.
+D3DMATRIX ClipFixup(DWORD viewportWidth, DWORD viewportHeight) {
     D3DMATRIX c;
     std::memset(&c, 0, sizeof(c));
     c._11 = 1;
     c._22 = -1;
     c._33 = 2;
+    c._41 = 1.0f / float(viewportWidth ? viewportWidth : 1);
+    c._42 = 1.0f / float(viewportHeight ? viewportHeight : 1);
     c._43 = -1;
     c._44 = 1;
     return c;
@@ -666,7 +670,7 @@ private:
             if (Changed(appliedLights, ls, lightsValid)) SendLights(ls);
         }
 
-        D3DMATRIX proj = Multiply(projection, ClipFixup());
+        D3DMATRIX proj = Multiply(projection, ClipFixup(viewport.Width, viewport.Height));
         if (Changed(appliedProjection, proj, projectionValid)) {
             glMatrixMode(GL_PROJECTION);
             glLoadMatrixf(&proj._11);

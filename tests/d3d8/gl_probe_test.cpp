@@ -249,6 +249,25 @@ TEST_F(GLProbe, RenderTargetsKeepTheTopAtVZeroAndSampleWithoutMipLevels) {
     target->Release();
 }
 
+// Direct3D's pixel centres lie on whole coordinates: a quad from -0.5 to 7.5 maps the
+// texels of an 8 x 8 texture onto 8 x 8 pixels exactly, even with linear filtering.
+TEST_F(GLProbe, TexelsMeetPixelsAsInDirect3D) {
+    using namespace testimages;
+    std::vector<std::uint32_t> checker(64);
+    for (int i = 0; i < 64; ++i) checker[i] = ((i % 8 + i / 8) & 1) ? 0xFFFFFFFFu : 0xFF000000u;
+    IDirect3DTexture8* t = Load(MakeTga(8, 8, checker, 24, true, false));
+    ASSERT_NE(t, nullptr);
+    dev->SetTexture(0, t);
+    dev->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+    dev->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+    Rect(-0.5f, -0.5f, 7.5f, 7.5f, 0.5f, 0xFFFFFFFFu);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(Pixel(x, y), ((x + y) & 1) ? 0xFFFFFFu : 0u) << x << "," << y;
+    dev->SetTexture(0, nullptr);
+    t->Release();
+}
+
 TEST_F(GLProbe, AlphaTestAtTheGameReferences) {
     struct Case {
         DWORD ref, alpha;
