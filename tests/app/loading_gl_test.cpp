@@ -1,0 +1,169 @@
+// The loading picture drawn for real through the OpenGL backend (under Xvfb) from
+// the built Data folder's "loading.bmp", checked by reading back the back buffer; the
+// frame is written as a PNG under the build folder for a person to look at.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/app/app.h"
+#include "core/app/game_state.h"
+#include "core/math/random.h"
+#include "core/render/device.h"
+#include "core/resources/file_cache.h"
+#include "core/resources/settings.h"
+#include "core/resources/texture_cache.h"
+#include "platform/system/directory.h"
+#include "platform/window/window.h"
+#include "tests/ui/png_writer.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+std::string DataDir() {
+    if (const char* d = std::getenv("RG_DATA_DIR")) return d;
+    if (const char* b = std::getenv("RG_BUILD_DIR")) return std::string(b) + "/Data";
+    return "Data";
+}
+
+// A 24-bit bottom-up BMP as 0xRRGGBB pixels, top row first.
+bool ReadBmp(const std::string& path, int* w, int* h, std::vector<uint32_t>* px) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::vector<unsigned char> b;
+    unsigned char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) b.insert(b.end(), buf, buf + n);
+    std::fclose(f);
+    auto u32 = [&](size_t o) { return uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 | uint32_t(b[o + 3]) << 24; };
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || (b[28] | b[29] << 8) != 24) return false;
+    uint32_t offset = u32(10);
+    *w = int(u32(18));
+    int rawH = int(u32(22));
+    *h = rawH < 0 ? -rawH : rawH;
+    size_t pitch = (size_t(*w) * 3 + 3) & ~size_t(3);
+    if (*w <= 0 || *h <= 0 || offset + pitch * size_t(*h) > b.size()) return false;
+    px->assign(size_t(*w) * size_t(*h), 0);
+    for (int y = 0; y < *h; ++y) {
+        int srcRow = rawH > 0 ? *h - 1 - y : y;
+        const unsigned char* row = &b[offset + size_t(srcRow) * pitch];
+        for (int x = 0; x < *w; ++x)
+            (*px)[size_t(y) * size_t(*w) + size_t(x)] = uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
+    }
+    return true;
+}
+
+struct Mean {
+    double r = 0, g = 0, b = 0;
+};
+Mean MeanOf(const std::vector<uint32_t>& px, int stride, int x0, int y0, int x1, int y1) {
+    Mean m;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++n) {
+            uint32_t p = px[size_t(y) * size_t(stride) + size_t(x)];
+            m.r += (p >> 16) & 255;
+            m.g += (p >> 8) & 255;
+            m.b += p & 255;
+        }
+    if (n) {
+        m.r /= n;
+        m.g /= n;
+        m.b /= n;
+    }
+    return m;
+}
+
+LRESULT TestProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+
+TEST(LoadingPicture, DrawnInTheMiddleOfABlackScreen) {
+    int bw = 0, bh = 0;
+    std::vector<uint32_t> bmp;
+    std::string data = DataDir();
+    if (!ReadBmp(data + "/loading.bmp", &bw, &bh, &bmp)) GTEST_SKIP() << "no " << data << "/loading.bmp";
+    ASSERT_EQ(bw, 204);
+    ASSERT_EQ(bh, 52);
+
+    InitMathTables();
+    screenWidth = kWidth;
+    screenHeight = kHeight;
+    use32BitColour = 1;
+    WNDCLASSEXA wc{};
+    wc.lpfnWndProc = TestProc;
+    wc.lpszClassName = "D3D";
+    RegisterClassExA(&wc);
+    mainWindow = CreateWindowExA(0, "D3D", "Rumo and Glorbs", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                                 nullptr, nullptr);
+    if (!mainWindow) GTEST_SKIP() << "no window (needs a display)";
+    ShowWindow(mainWindow, SW_SHOW);
+    SelectD3D8Backend(D3D8Backend::OpenGL);
+    ASSERT_TRUE(InitDirect3D());
+    UpdateProjection();
+
+    // As at start-up: the picture is a plain file of the Data folder.
+    char cwd[kPathBufferSize];
+    GetCurrentDirectoryA(sizeof cwd, cwd);
+    ASSERT_TRUE(SetCurrentDirectoryA(data.c_str()));
+    ClearTarget(Color::FromPacked(0));
+    BeginScene();
+    GameState::DrawLoadingScreen();
+    EndScene();
+    SetCurrentDirectoryA(cwd);
+
+    std::vector<uint32_t> px;
+    IDirect3DSurface8* back = nullptr;
+    ASSERT_TRUE(SUCCEEDED(d3dDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back)));
+    D3DSURFACE_DESC desc;
+    back->GetDesc(&desc);
+    D3DLOCKED_RECT locked;
+    ASSERT_TRUE(SUCCEEDED(back->LockRect(&locked, nullptr, D3DLOCK_READONLY)));
+    px.resize(size_t(desc.Width) * desc.Height);
+    for (UINT y = 0; y < desc.Height; ++y) {
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(locked.pBits) + size_t(y) * locked.Pitch);
+        for (UINT x = 0; x < desc.Width; ++x) px[size_t(y) * desc.Width + x] = row[x] & 0xFFFFFFu;
+    }
+    back->UnlockRect();
+    back->Release();
+    int W = int(desc.Width), H = int(desc.Height);
+    ASSERT_EQ(W, kWidth);
+    ASSERT_EQ(H, kHeight);
+    std::string png = std::string(std::getenv("RG_BUILD_DIR") ? std::getenv("RG_BUILD_DIR") : ".") + "/loading_screen.png";
+    WritePng(png.c_str(), W, H, px);
+
+    // Interface units to pixels: 800 x 600 centred, y up. The picture spans
+    // x -102..102 and y -26..26; compare the inner part with the file, region by region.
+    auto toX = [&](float x) { return int((x + 400.0f) * W / 800.0f); };
+    auto toY = [&](float y) { return int((300.0f - y) * H / 600.0f); };
+    for (int part = 0; part < 4; ++part) {
+        float x0 = -96.0f + part * 48.0f, x1 = x0 + 48.0f;
+        Mean got = MeanOf(px, W, toX(x0), toY(20), toX(x1), toY(-20));
+        Mean want = MeanOf(bmp, bw, int((x0 + 102) / 204 * bw), int((26 - 20) / 52.0f * bh), int((x1 + 102) / 204 * bw),
+                           int((26 + 20) / 52.0f * bh));
+        EXPECT_NEAR(got.r, want.r, 16) << "part " << part;
+        EXPECT_NEAR(got.g, want.g, 16) << "part " << part;
+        EXPECT_NEAR(got.b, want.b, 16) << "part " << part;
+    }
+    // Everything around it stays black.
+    struct Outside { float x0, y0, x1, y1; } outside[] = {
+        {-400, 300, 400, 40}, {-400, -40, 400, -300}, {-400, 40, -115, -40}, {115, 40, 400, -40}};
+    for (const auto& o : outside) {
+        Mean m = MeanOf(px, W, toX(o.x0), toY(o.y0), toX(o.x1), toY(o.y1));
+        EXPECT_EQ(m.r + m.g + m.b, 0.0) << o.x0 << "," << o.y0;
+    }
+
+    textureCache.ReleaseAll();
+    fileCache.FreeAll();
+    ReleaseDirect3D();
+    DestroyWindow(mainWindow);
+    mainWindow = nullptr;
+}
+
+}  // namespace
