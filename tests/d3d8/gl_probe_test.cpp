@@ -11,6 +11,12 @@
 #include <thread>
 #include <vector>
 
+#ifdef RG_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+#include <vector>
+
 #include "platform/d3d8/bare_window.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3dx/d3dx8.h"
@@ -545,23 +551,30 @@ TEST_F(GLProbe, ManagedTexturesSurviveAReset) {
 
 namespace {
 
-// Reads a rectangle of the X screen through ImageMagick's import (binary PPM); false when
-// the tool is missing or fails.
+// Reads a rectangle of the X screen (RGB bytes); false without an X display.
 bool GrabScreen(int x, int y, int w, int h, std::vector<std::uint8_t>& rgb) {
-    if (std::system("command -v import >/dev/null 2>&1") != 0) return false;
-    std::string file = "d3d8_present_grab.ppm";
-    std::string cmd = "import -window root -crop " + std::to_string(w) + "x" + std::to_string(h) + "+" +
-                      std::to_string(x) + "+" + std::to_string(y) + " -depth 8 ppm:" + file + " 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0) return false;
-    FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return false;
-    int gw = 0, gh = 0, max = 0;
-    bool ok = std::fscanf(f, "P6 %d %d %d", &gw, &gh, &max) == 3 && gw == w && gh == h && max == 255;
-    std::fgetc(f);
-    rgb.resize(std::size_t(w) * h * 3);
-    ok = ok && std::fread(rgb.data(), 1, rgb.size(), f) == rgb.size();
-    std::fclose(f);
+#ifdef RG_HAVE_X11
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    bool ok = image != nullptr;
+    if (ok) {
+        rgb.resize(std::size_t(w) * h * 3);
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+                unsigned long p = XGetPixel(image, i, j);
+                std::uint8_t* out = &rgb[(std::size_t(j) * w + i) * 3];
+                out[0] = std::uint8_t((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
+                out[1] = std::uint8_t((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
+                out[2] = std::uint8_t((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
     return ok;
+#else
+    return false;
+#endif
 }
 
 // The back buffer is drawn into the window scaled to fit, centred, with black bars, and
@@ -592,11 +605,13 @@ TEST(GLPresent, LetterboxedThroughTheGammaRamp) {
     dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFC86432u, 1, 0);
     std::vector<std::uint8_t> rgb;
     bool grabbed = false;
-    for (int attempt = 0; attempt < 3 && !grabbed; ++attempt) {
+    // The window may take a moment to be mapped and shown: present until it is.
+    for (int attempt = 0; attempt < 40; ++attempt) {
         dev->Present(nullptr, nullptr, nullptr, nullptr);
         PumpBareWindowEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
         grabbed = GrabScreen(wx, wy, ww, wh, rgb);
+        if (!grabbed || rgb[(std::size_t(32) * ww + 64) * 3] != 0) break;
     }
     // The back buffer itself keeps the colour as drawn.
     IDirect3DSurface8* bb = nullptr;
@@ -611,7 +626,7 @@ TEST(GLPresent, LetterboxedThroughTheGammaRamp) {
     dev->Release();
     d3d->Release();
     DestroyBareWindow(window);
-    if (!grabbed) GTEST_SKIP() << "no screen grab tool";
+    if (!grabbed) GTEST_SKIP() << "no X screen to read";
     auto at = [&](int x, int y) {
         const std::uint8_t* p = &rgb[(std::size_t(y) * ww + x) * 3];
         return (DWORD(p[0]) << 16) | (DWORD(p[1]) << 8) | p[2];
