@@ -187,6 +187,40 @@ static Image Sand() {
     return im;
 }
 
+static Image Bed() {
+    // From the top: the grassy bank, then sand, wet sand, and the green-blue depths.
+    Image im(256, 256);
+    im.Fill([&](float u, float v) {
+        float n = Fbm(u, v, 8, 4, 2601);
+        float g = Noise(u, v, 64, 2602);
+        Rgba bank = Mix(Rgb8(110, 90, 50), Rgb8(140, 115, 70), n);
+        Rgba sand = Mix(Rgb8(200, 175, 120), Rgb8(225, 200, 150), n).Scaled(0.9f + 0.2f * g);
+        Rgba wet = Mix(Rgb8(150, 140, 100), Rgb8(120, 125, 95), n);
+        Rgba deep = Mix(Rgb8(40, 95, 95), Rgb8(25, 70, 90), n);
+        Rgba c = Mix(bank, sand, Smooth(0.2f, 0.33f, v));
+        c = Mix(c, wet, Smooth(0.45f, 0.6f, v));
+        c = Mix(c, deep, Smooth(0.62f, 0.95f, v));
+        Cells s = Voronoi(u, v, 20, 2603);
+        if (s.id > 0.85f && v > 0.3f) c = Mix(c, Rgb8(120, 120, 110), Smooth(0.3f, 0.18f, s.f1) * 0.8f);
+        return c;
+    });
+    return im;
+}
+
+static Image Hazard() {
+    // Dark metal with a yellow and black warning band around the middle.
+    Image im = Metal(256, Rgb8(90, 92, 100), 2701, true);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            float v = (y + 0.5f) / 256;
+            if (v > 0.35f && v < 0.65f) {
+                bool stripe = std::fmod((x + y) / 24.0f, 2.0f) < 1.0f;
+                im.At(x, y) = (stripe ? Rgb8(245, 200, 30) : Rgb8(30, 30, 30)).Scaled(0.9f + 0.2f * Noise(x / 256.f, v, 32, 5));
+            }
+        }
+    return im;
+}
+
 static Image StumpTop() {
     Image im(128, 128);
     im.Fill([&](float u, float v) {
@@ -291,6 +325,8 @@ std::vector<NamedPicture> ModelTextures() {
         {"synth.jpg", Keys},
         {"exit.jpg", Runes},
         {"sand.jpg", Sand},
+        {"bed.jpg", Bed},
+        {"hazard.jpg", Hazard},
         {"laser_glass.jpg", [] { return Painted(64, Rgb8(255, 90, 70), 1030, 0.3f); }},
     };
 }

@@ -513,25 +513,34 @@ static Model Arrow() {
 
 static Model Laser() {
     // Beam leaves at -y, height 8.5, at the footprint's edge; the battery sits at the centre
-    // at height 4, inside an open cage.
+    // at height 4, inside an open cage of four posts under the gun.
     Model m{"lazer", {}, {}};
     Mesh base = BevelBox({-4.4f, -4.4f, 0}, {4.4f, 4.4f, 2.2f}, 0.6f);
+    m.parts.push_back(Part("lazer_base", std::move(base), "hazard.jpg"));
+    Mesh frame;
     for (int i = 0; i < 4; ++i) {
         float x = (i & 1) ? 3.0f : -3.0f, y = (i & 2) ? 3.0f : -3.0f;
-        base.Append(Cylinder(0.45f, 0.45f, 2.2f, 7.2f, 6, Region(0, 0, 0.2f, 1)), Moved(x, y, 0));
+        frame.Append(Cylinder(0.45f, 0.45f, 2.2f, 7.0f, 6, Region(0, 0, 0.2f, 1)), Moved(x, y, 0));
     }
-    m.parts.push_back(Part("lazer_base", std::move(base), "metal_dark.jpg"));
-    Mesh head = BevelBox({-3.6f, -3.6f, 7.2f}, {3.6f, 3.6f, 9.8f}, 0.5f);
-    Mesh barrel = Cylinder(1.1f, 0.9f, 0, 3.2f, 8, Full(), true);
-    Xform t;
-    t.RotX(90).Move(0, -1.8f, 8.5f);  // z axis turned to -y
-    head.Append(barrel, t);
-    m.parts.push_back(Part("lazer_head", std::move(head), "metal.jpg"));
-    Mesh lens = Cylinder(0.75f, 0.75f, 0, 0.3f, 8, Full(), true);
+    // The gun: a drum lying along y with a tapering barrel toward -y.
+    Mesh drum = Cylinder(2.3f, 2.3f, -3.2f, 3.2f, 10, Full(), true);
+    Xform td;
+    td.RotX(90).Move(0, 0, 8.5f);  // z turned to -y
+    frame.Append(drum, td);
+    frame.Append(BevelBox({-3.4f, -3.4f, 6.6f}, {3.4f, 3.4f, 7.2f}, 0.2f));
+    Mesh barrel = Cylinder(1.2f, 0.8f, 0, 1.7f, 10, Full(), false);
+    Xform tb;
+    tb.RotX(90).Move(0, -3.1f, 8.5f);
+    frame.Append(barrel, tb);
+    m.parts.push_back(Part("lazer_head", std::move(frame), "metal.jpg"));
+    Mesh lens = Cylinder(0.8f, 0.8f, 0, 0.2f, 10, Full(), true);
     Xform tl;
-    tl.RotX(90).Move(0, -4.7f, 8.5f);
+    tl.RotX(90).Move(0, -4.75f, 8.5f);
     Mesh lensMesh;
     lensMesh.Append(lens, tl);
+    // A red band round the drum.
+    Mesh band = Cylinder(2.4f, 2.4f, -0.5f, 0.5f, 10, Full(), false);
+    lensMesh.Append(band, td);
     m.parts.push_back(Part("lazer_lens", std::move(lensMesh), "laser_glass.jpg"));
     m.bounds.push_back(Circle("emitter", {0, -5.0f, 8.5f}, 0.8f));
     return m;
@@ -600,10 +609,9 @@ static Model Exit() {
 
 // ---------- water beds and lilies ----------
 
-// Depth of the bed at (x, y) of a tile (-2.5 .. 2.5) for each shape at angle 0.
+// How far toward the shore a point (x, y) of a tile (-2.5 .. 2.5) lies, 0 .. 1, for each
+// shape at angle 0.
 static float Land(int shape, float x, float y) {
-    // Shores slope over the whole tile, gentler than the camera's slant, so a slope is seen
-    // from the camera whichever way it faces.
     float sx = (x + 2.5f) / 5, sy = (y + 2.5f) / 5;  // 0 at -x / -y
     switch (shape) {
         case 1: return std::max(sx, sy);  // water toward (-x, -y)
@@ -613,40 +621,68 @@ static float Land(int shape, float x, float y) {
     }
 }
 
+// The bed: a low bank straight down from the ground at the shore, then a floor sloping to
+// the deep part, gentler than the camera's slant so that it is seen whichever way it faces.
+// The picture runs from the bank (top rows) down into the depths (bottom rows): v follows
+// the depth, u the position along x.
+static constexpr float kBedDeep = -3.7f, kBankFoot = -1.2f;
+static float BedHeight(int shape, float x, float y) { return kBedDeep + (kBankFoot - kBedDeep) * Land(shape, x, y); }
+static UV BedUv(float x, float z) { return {(x + 2.5f) / 5, Clampf(-z / 3.8f, 0.02f, 0.98f)}; }
+
 static Model WaterBed(int shape, bool alt) {
     std::string name = "bottom" + std::to_string(shape) + (alt ? "a" : "");
     Model m{name, {}, {}};
     const int n = 6;
     Mesh bed;
     std::vector<int> idx((n + 1) * (n + 1));
+    std::vector<float> zs((n + 1) * (n + 1));
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i) {
             float x = -2.5f + 5.0f * i / n, y = -2.5f + 5.0f * j / n;
-            float land = Land(shape, x, y);
-            float z = -3.6f * (1 - land) - 0.1f;
-            if (alt) z += (Hash2(i, j, 1000 + shape) - 0.5f) * 0.5f * (1 - land);
+            float z = shape == 0 ? kBedDeep : BedHeight(shape, x, y);
+            if (alt && i > 0 && j > 0 && i < n && j < n) z += (Hash2(i, j, 1000 + shape) - 0.5f) * 0.4f;
             idx[j * (n + 1) + i] = bed.AddVertex({x, y, z});
+            zs[j * (n + 1) + i] = z;
         }
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {
-            int a = idx[j * (n + 1) + i], b = idx[j * (n + 1) + i + 1], c = idx[(j + 1) * (n + 1) + i + 1],
-                d = idx[(j + 1) * (n + 1) + i];
-            UV ua{(float)i / n, (float)j / n}, ub{(float)(i + 1) / n, (float)j / n};
-            UV uc{(float)(i + 1) / n, (float)(j + 1) / n}, ud{(float)i / n, (float)(j + 1) / n};
-            bed.AddTriangle(a, b, c, ua, ub, uc);
-            bed.AddTriangle(a, c, d, ua, uc, ud);
+            int k[4] = {j * (n + 1) + i, j * (n + 1) + i + 1, (j + 1) * (n + 1) + i + 1, (j + 1) * (n + 1) + i};
+            UV uv[4];
+            for (int c = 0; c < 4; ++c) uv[c] = BedUv(bed.positions[idx[k[c]]].x, zs[k[c]]);
+            bed.AddTriangle(idx[k[0]], idx[k[1]], idx[k[2]], uv[0], uv[1], uv[2]);
+            bed.AddTriangle(idx[k[0]], idx[k[2]], idx[k[3]], uv[0], uv[2], uv[3]);
         }
     bed.smooth = true;
-    m.parts.push_back(Part(name, std::move(bed), "sand.jpg"));
+    // Banks along the shore edges, facing the water.
+    Mesh bank;
+    auto wall = [&](V3 a, V3 b) {  // a to b along the edge, seen from the water side
+        V3 ta{a.x, a.y, 0.0f}, tb{b.x, b.y, 0.0f};
+        V3 fa{a.x, a.y, kBankFoot - 0.05f}, fb{b.x, b.y, kBankFoot - 0.05f};
+        bank.Quad(fa, fb, tb, ta, BedUv(a.x, fa.z), BedUv(b.x + 5, fb.z), BedUv(b.x + 5, 0), BedUv(a.x, 0));
+    };
+    if (shape == 1 || shape == 2) wall({-2.5f, 2.5f, 0}, {2.5f, 2.5f, 0});  // the +y edge
+    if (shape == 1) wall({2.5f, 2.5f, 0}, {2.5f, -2.5f, 0});                 // the +x edge
+    if (!bank.positions.empty()) bed.Append(bank);
+    bed.smooth = false;
+    m.parts.push_back(Part(name, std::move(bed), "bed.jpg"));
     if (alt) {
         // Pebbles on the floor, and reeds on the shore.
         Mesh extra;
         for (int k = 0; k < 3; ++k) {
-            float x = -1.5f + Hash2(k, 1, 1100 + shape) * 2.0f, y = -1.5f + Hash2(k, 2, 1100 + shape) * 2.0f;
-            float z = -3.6f * (1 - Land(shape, x, y)) - 0.1f;
-            extra.Append(Rock({0.6f, 0.5f, 0.4f}, 1200 + k + shape * 5, 0.3f), Moved(x, y, z));
+            float x = -1.8f + Hash2(k, 1, 1100 + shape) * 2.0f, y = -1.8f + Hash2(k, 2, 1100 + shape) * 2.0f;
+            extra.Append(Rock({0.6f, 0.5f, 0.4f}, 1200 + k + shape * 5, 0.3f), Moved(x, y, BedHeight(shape, x, y)));
         }
         m.parts.push_back(Part(name + "_stone", std::move(extra), "stone_grey.jpg"));
+        Mesh reeds;
+        for (int k = 0; k < (shape == 3 ? 0 : 5); ++k) {
+            float x = -1.6f + k * 0.8f, y = 1.6f;
+            Mesh c;
+            c.Card({-0.6f, 0, 0}, {0.6f, 0, 0}, {0.6f, 0, 3.2f}, {-0.6f, 0, 3.2f}, Full());
+            Xform t;
+            t.RotZ(k * 47.0f).Move(x, y - (k % 2) * 0.4f, -0.6f);
+            reeds.Append(c, t);
+        }
+        if (!reeds.positions.empty()) m.parts.push_back(Part(name + "_reed", std::move(reeds), "grass.tga"));
     }
     return m;
 }

@@ -72,24 +72,29 @@ Image GrassGround(int size, unsigned seed, float dirt) {
     Image im(size, size);
     Rgba grassA = Rgb8(86, 156, 52), grassB = Rgb8(128, 188, 64), grassC = Rgb8(64, 128, 44);
     Rgba soilA = Rgb8(150, 112, 70), soilB = Rgb8(118, 86, 54);
+    // The grass is the same in every ground picture and only the bare patches differ, fading
+    // out toward the edges: any two ground pictures side by side join without a seam.
+    const unsigned base = 11;
     im.Fill([&](float u, float v) {
-        float big = Fbm(u, v, 4, 4, seed);
-        float mid = Fbm(u, v, 16, 3, seed + 50);
-        float fine = Noise(u, v, 128, seed + 90);
-        float blade = Noise(u * 1.0f, v, 256, seed + 91);
+        float big = Fbm(u, v, 4, 4, base);
+        float mid = Fbm(u, v, 16, 3, base + 50);
+        float fine = Noise(u, v, 128, base + 90);
+        float blade = Noise(u * 1.0f, v, 256, base + 91);
         Rgba g = Mix(grassA, grassB, Clampf(big * 1.4f - 0.2f));
         g = Mix(g, grassC, Clampf((mid - 0.5f) * 2.5f) * 0.6f);
         g = g.Scaled(0.85f + 0.25f * fine + 0.12f * (blade - 0.5f));
         // Patches of bare soil where the large noise is low.
-        float patch = Smooth(0.32f + dirt * 0.16f, 0.22f + dirt * 0.16f, Fbm(u, v, 8, 4, seed + 200));
-        Rgba s = Mix(soilA, soilB, Noise(u, v, 64, seed + 300)).Scaled(0.9f + 0.2f * fine);
+        float edge = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
+        float patch = Smooth(0.32f + dirt * 0.16f, 0.22f + dirt * 0.16f, Fbm(u, v, 8, 4, seed + 200)) *
+                      Smooth(0.02f, 0.12f, edge);
+        Rgba s = Mix(soilA, soilB, Noise(u, v, 64, base + 300)).Scaled(0.9f + 0.2f * fine);
         // Pebbles in the soil.
-        Cells c = Voronoi(u, v, 48, seed + 400);
+        Cells c = Voronoi(u, v, 48, base + 400);
         float pebble = Smooth(0.28f, 0.2f, c.f1) * (c.id > 0.6f ? 1.0f : 0.0f);
         s = Mix(s, Rgb8(170, 160, 150).Scaled(0.8f + 0.3f * c.id), pebble * 0.8f);
         Rgba out = Mix(g, s, patch);
         // Small flowers dotted over the grass.
-        Cells f = Voronoi(u, v, 40, seed + 500);
+        Cells f = Voronoi(u, v, 40, base + 500);
         if (f.id > 0.93f && patch < 0.3f) {
             float petal = Smooth(0.16f, 0.09f, f.f1);
             Rgba col = f.id > 0.965f ? Rgb8(255, 250, 210) : Rgb8(255, 214, 60);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,153 @@ protected:
     static inline std::string dataDir, previousDir;
     static inline bool ready = false;
 };
+
+// A small level from the gameplay camera: ground tiles, a pond drawn the way the water is
+// (bed, animated layer, depth quads before the ground), and objects at the angles the level
+// loader gives them. For looking at the art together; checked for a lit, varied frame.
+TEST_F(ContactSheet, SceneFromTheGameplayCamera) {
+    auto model = [](const char* name) {
+        std::string file = std::string(name) + ".cgo";
+        return static_cast<CgoObject*>(geomObjectLibrary.GetOrLoad(file.c_str()));
+    };
+    ClearTarget(Color(20, 30, 40, 255));
+    ClearDepth(1.0f);
+    BeginScene();
+    SetDefaultRenderStates();
+    Matrix projection;
+    projection.PerspectiveFovLH(0.7853982f, float(kWidth) / kHeight, 1, 1500);
+    SetProjectionTransform(&projection);
+    const float distance = 77.5f;
+    viewMatrix.LookAt(Vector3(0, distance * 0.6691306f, distance * 0.7431448f), Vector3(0, 0, 0),
+                      Vector3(0, -0.7431448f, 0.6691306f));
+    SetViewTransform(&viewMatrix);
+    viewFrustum.Update();
+    Light sun;
+    sun.type = D3DLIGHT_DIRECTIONAL;
+    sun.diffuse.Set(1, 1, 1, 0);
+    Vector3 s(0.4f, 0.3f, -1.0f);
+    s.Normalize();
+    sun.direction = Vector3(s.x, s.y, -s.z);
+    sun.attenuation0 = 1;
+    SetDeviceLight(0, &sun);
+    EnableDeviceLight(0);
+    Material material;
+    material.diffuse.Set(1, 1, 1, 1);
+    material.ambient.Set(0.2f, 0.2f, 0.2f, 1);
+    SetDeviceMaterial(&material);
+    auto place = [](CgoObject* m, float x, float y, float angle) {
+        m->world = Matrix();
+        m->world.Translate(x, y, 0);
+        m->world.SetRotationZ(angle);
+    };
+
+    // The pond: four outer corners of a 2 x 2 pond, each turned toward the middle.
+    struct Tile {
+        float x, y, angle;
+    };
+    const Tile pond[] = {{-2.5f, 7.5f, 180}, {2.5f, 7.5f, 270}, {-2.5f, 12.5f, 90}, {2.5f, 12.5f, 0}};
+    SetRenderState(D3DRS_LIGHTING, TRUE);
+    CgoObject* bed = model("bottom1");
+    for (const Tile& t : pond) {
+        place(bed, t.x, t.y, t.angle);
+        SetWorldTransform(&bed->world);
+        BindTexture(bed->textures[0]);
+        DrawMesh(bed->meshes[0]);
+    }
+    SetRenderState(D3DRS_LIGHTING, FALSE);
+    SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    SetWorldTransform(nullptr);
+    BindTexture(textureCache.Load("water05.jpg"));
+    for (int k = 0; k < 4; ++k) {
+        const Tile& t = pond[k];
+        Vector3 o(t.x - 2.5f, t.y - 2.5f, -2.35f);
+        float su = 0.5f * (k & 1), sv = 0.5f * (k >> 1);
+        // The corner toward the pond's middle is kept, the others fade out.
+        Color c[4];
+        for (int i = 0; i < 4; ++i) c[i] = Color(255, 255, 255, 0);
+        c[k == 0 ? 2 : k == 1 ? 3 : k == 2 ? 1 : 0] = Color(255, 255, 255, 65);
+        DrawColoredQuadUv(o, o + Vector3(5, 0, 0), o + Vector3(5, 5, 0), o + Vector3(0, 5, 0), Vector2(su, sv),
+                          Vector2(su + 0.5f, sv), Vector2(su + 0.5f, sv + 0.5f), Vector2(su, sv + 0.5f), c[0], c[1],
+                          c[2], c[3]);
+    }
+    BindTexture(textureCache.Load("water.jpg"));
+    Vector3 w(-5, 5, -2.3f);
+    DrawColoredQuadUv(w, w + Vector3(10, 0, 0), w + Vector3(10, 10, 0), w + Vector3(0, 10, 0), Vector2(0, 0),
+                      Vector2(1, 0), Vector2(1, 1), Vector2(0, 1), Color(255, 255, 255, 90), Color(255, 255, 255, 90),
+                      Color(255, 255, 255, 90), Color(255, 255, 255, 90));
+    // Depth quads over the water, then the ground around it.
+    SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+    SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    DrawColoredQuad(Vector3(-5, 5, 0), Vector3(5, 5, 0), Vector3(5, 15, 0), Vector3(-5, 15, 0), Color(0, 0, 0, 0));
+    SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    const char* dirt[3] = {"dirt01.jpg", "dirt02.jpg", "dirt03.jpg"};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            BindTexture(textureCache.Load(dirt[(i * 7 + j * 3) % 3]));
+            float x0 = i * 50.0f - 100, y0 = j * 50.0f - 100;
+            DrawTexturedQuad(Vector3(x0, y0, -0.2f), Vector3(x0 + 50.01f, y0, -0.2f),
+                             Vector3(x0 + 50.01f, y0 + 50.01f, -0.2f), Vector3(x0, y0 + 50.01f, -0.2f));
+        }
+    SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    SetRenderState(D3DRS_LIGHTING, TRUE);
+
+    struct Placed {
+        const char* name;
+        float x, y, angle;
+    };
+    const Placed objects[] = {
+        {"kirpich_bashnya", -32.5f, -22.5f, 180}, {"kirpich_base_opt", -27.5f, -22.5f, 180},
+        {"kirpich_base_opt", -22.5f, -22.5f, 180}, {"kirpich_bashnya", -17.5f, -22.5f, 180},
+        {"kirpich_base", -32.5f, -17.5f, 90},     {"kirpich_bashnya", -32.5f, -12.5f, 180},
+        {"vorota", -10, -22.5f, 180},             {"zamok", 10, -22.5f, 180},
+        {"paling01", -27.5f, 22.5f, 180},         {"paling02", -22.5f, 22.5f, 180},
+        {"paling_stolb", -17.5f, 22.5f, 180},     {"zabor01_bok", 37.5f, -7.5f, -90},
+        {"zabor02_bok", 37.5f, -2.5f, -90},       {"zabor03_bok", 37.5f, 2.5f, -90},
+        {"tree1", 27.5f, -17.5f, 0},              {"tree2", 32.5f, -12.5f, 90},
+        {"tree1dry", 22.5f, 22.5f, 0},            {"palm1", 32.5f, 17.5f, 30},
+        {"kust01", -37.5f, -2.5f, 0},             {"flower", -7.5f, 17.5f, 20},
+        {"buket", 7.5f, 17.5f, -40},              {"paporotnik1", 12.5f, 12.5f, 0},
+        {"oduvan1", -12.5f, 12.5f, 0},            {"stone01", 20, 10, 90},
+        {"stone03a", 27.5f, 7.5f, 0},             {"penek2", -27.5f, 12.5f, 0},
+        {"box", -25, 0, 0},                       {"metalbox", -15, 0, 0},
+        {"bochka", -5, -5, 4},                    {"mirror", 5, -5, 0},
+        {"lazer", 15, -5, 270},                   {"tablo", -2.5f, 22.5f, 180},
+        {"strelka", 2.5f, 22.5f, 0},              {"exit", 30, 30, 0}};
+    for (const Placed& o : objects) {
+        CgoObject* m = model(o.name);
+        CgoObject copy = *m;
+        place(&copy, o.x, o.y, o.angle);
+        copy.Render();
+    }
+    // Pickups float and turn.
+    struct Pickup {
+        const char* name;
+        float x, y, z, tiltX;
+    };
+    const Pickup pickups[] = {{"key", -12.5f, -12.5f, 5, 90},      {"batareyka", -7.5f, -12.5f, 5, 0},
+                              {"bonus_life", -2.5f, -12.5f, 3, 0},  {"bonus_ananas", 2.5f, -12.5f, 3, 0},
+                              {"bonus_clock", 7.5f, -12.5f, 5, -15}, {"bonus_nevidimka", 12.5f, -12.5f, 4, 0}};
+    for (const Pickup& p : pickups) {
+        CgoObject copy = *model(p.name);
+        copy.world = Matrix();
+        copy.world.Translate(p.x, p.y, p.z);
+        copy.world.RotateX(p.tiltX);
+        copy.world.RotateZ(30);
+        copy.Render();
+    }
+    FlushMeshInstances();
+    EndScene();
+    std::vector<uint32_t> frame = ReadBack();
+    ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight);
+    WritePng(frame, SheetDir() / "scene.png");
+    std::set<uint32_t> colours(frame.begin(), frame.end());
+    EXPECT_GT(colours.size(), 5000u);
+}
 
 // The interface pictures drawn by the game's own widgets and text: a window with text in
 // both alphabets, panels, slider, checkboxes, the heads-up icons, the pointer and the logo.

@@ -369,11 +369,17 @@ TEST_F(ContentCheck, WaterBedsSinkTowardTheWaterOfTheirShape) {
             ASSERT_NE(m, nullptr);
             float water = depthAt(m, -1.5f, -1.5f), land = depthAt(m, 2.5f, 2.5f);
             float side = depthAt(m, -1.5f, 2.5f);
+            // Under the water surface (at -2.3) where the water is; up at the bank where the
+            // shore is, and the bank reaches the ground.
             EXPECT_LT(water, -2.5f) << name;
             if (shape == 0) EXPECT_LT(land, -2.5f) << name;
-            else EXPECT_GT(land, -0.6f) << name;
-            if (shape == 2 || shape == 1) EXPECT_GT(side, -0.6f) << name;
+            else EXPECT_GT(land, -1.5f) << name;
+            if (shape == 2 || shape == 1) EXPECT_GT(side, -1.5f) << name;
             if (shape == 3) EXPECT_LT(side, -2.0f) << name;
+            Vector3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+            ModelBox(m, lo, hi);
+            if (shape == 1 || shape == 2) EXPECT_GT(hi.z, -0.1f) << name;
+            EXPECT_LT(lo.z, -3.0f) << name;
         }
     }
 }
