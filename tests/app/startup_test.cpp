@@ -43,8 +43,10 @@ class RunningState : public GameState {
 public:
     void Tick() override { ++ticks; }
     void Update() override {
-        ++framesBeforeQuit;
-        if (ticks >= 3 && !asked) {
+        if (++framesBeforeQuit == 1) firstFrame = timeGetTime();
+        // Ticks that never come must not hang the test: give up after 10 s.
+        bool late = timeGetTime() - firstFrame > 10000;
+        if ((ticks >= 3 || late) && !asked) {
             asked = true;
             if (quitBySignal)
                 std::raise(SIGTERM);
@@ -53,6 +55,7 @@ public:
         }
     }
     bool asked = false;
+    std::uint32_t firstFrame = 0;
 };
 RunningState runningState;
 
@@ -78,7 +81,8 @@ void ClearTarget(Color c) { Log("ClearTarget " + std::to_string(c.value)); }
 void ClearDepth(float) {}
 void BeginScene() {}
 void EndScene() {}
-void PresentFrame() {}
+// Presenting takes time outside the simulation lock, which lets a waiting tick in.
+void PresentFrame() { Sleep(1); }
 void SetRenderState(D3DRENDERSTATETYPE, DWORD) {}
 void SetWorldTransform(const Matrix*) {}
 void SetViewTransform(const Matrix*) {}

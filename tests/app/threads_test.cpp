@@ -70,6 +70,7 @@ TEST(SimulationLock, TicksNeverOverlapFrames) {
             std::lock_guard<std::mutex> lock(SimulationLock());
             currentState->Render();
         }
+        Sleep(1);  // presenting, outside the lock
         std::lock_guard<std::mutex> lock(SimulationLock());
         UpdateFrameTiming();
         currentState->Update();
