@@ -49,6 +49,12 @@ extern int screenWidth;
 extern int screenHeight;
 
 std::mutex& SimulationLock();
+// The main thread's way to take the simulation lock: it first lets a tick that is
+// waiting for the lock go ahead, so frames that follow each other closely (a fast
+// present) never starve the tick.
+std::unique_lock<std::mutex> LockSimulationForFrame();
+// Taken by the tick thread for each whole tick.
+std::unique_lock<std::mutex> LockSimulationForTick();
 
 // The whole program; returns the exit code (0, or 1 when the window or the device
 // could not be created).

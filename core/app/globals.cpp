@@ -1,5 +1,7 @@
 #include "core/app/app.h"
 
+#include <thread>
+
 void* appInstance = nullptr;
 HWND mainWindow = nullptr;
 std::atomic<int> appActive{1};
@@ -26,4 +28,20 @@ Matrix projectionMatrix;
 std::mutex& SimulationLock() {
     static std::mutex lock;
     return lock;
+}
+
+namespace {
+std::atomic<int> ticksWaiting{0};
+}  // namespace
+
+std::unique_lock<std::mutex> LockSimulationForTick() {
+    ++ticksWaiting;
+    std::unique_lock<std::mutex> lock(SimulationLock());
+    --ticksWaiting;
+    return lock;
+}
+
+std::unique_lock<std::mutex> LockSimulationForFrame() {
+    while (ticksWaiting.load() > 0) std::this_thread::yield();
+    return std::unique_lock<std::mutex>(SimulationLock());
 }

@@ -38,7 +38,7 @@ void IdleFrame() {
         return;
     }
     {
-        std::lock_guard<std::mutex> lock(SimulationLock());
+        auto lock = LockSimulationForFrame();
         ClearDepth(1.0f);
         BeginScene();
         currentState->Render();
@@ -46,7 +46,7 @@ void IdleFrame() {
         EndScene();
     }
     PresentFrame();
-    std::lock_guard<std::mutex> lock(SimulationLock());
+    auto lock = LockSimulationForFrame();
     UpdateFrameTiming();
     currentState->Update();
     GameState::ProcessRequests();
@@ -101,7 +101,7 @@ int WinMain(void* instance) {
     PresentFrame();
 
     {
-        std::lock_guard<std::mutex> lock(SimulationLock());
+        auto lock = LockSimulationForFrame();
         if (!GameState::LoadGameData()) return 1;
     }
 

@@ -9,7 +9,7 @@
 #include "platform/window/window.h"
 
 void TimerTick() {
-    std::lock_guard<std::mutex> lock(SimulationLock());
+    auto lock = LockSimulationForTick();
     if (!appActive || tickSuspended) return;
     tickMs = int(float(kTickPeriodMs) * gameSpeed);
     // The tick continues its own sequence of the game stream; the render side gets

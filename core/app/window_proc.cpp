@@ -30,7 +30,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     // The mode's input handlers run under the simulation lock like the rest of the
     // main thread's work on the mode.
-    std::lock_guard<std::mutex> lock(SimulationLock());
+    auto lock = LockSimulationForFrame();
     switch (message) {
     case WM_KEYDOWN:
         currentState->OnKeyDown(int(wParam));

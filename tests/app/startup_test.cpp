@@ -81,8 +81,8 @@ void ClearTarget(Color c) { Log("ClearTarget " + std::to_string(c.value)); }
 void ClearDepth(float) {}
 void BeginScene() {}
 void EndScene() {}
-// Presenting takes time outside the simulation lock, which lets a waiting tick in.
-void PresentFrame() { Sleep(1); }
+// An instant present: the shell itself must let waiting ticks in between frames.
+void PresentFrame() {}
 void SetRenderState(D3DRENDERSTATETYPE, DWORD) {}
 void SetWorldTransform(const Matrix*) {}
 void SetViewTransform(const Matrix*) {}

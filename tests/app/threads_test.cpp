@@ -66,12 +66,12 @@ TEST(SimulationLock, TicksNeverOverlapFrames) {
     std::uint32_t until = timeGetTime() + 250;
     int frames = 0;
     while (timeGetTime() < until) {
+        // Frames back to back with no present in between: the tick must still get in.
         {
-            std::lock_guard<std::mutex> lock(SimulationLock());
+            auto lock = LockSimulationForFrame();
             currentState->Render();
         }
-        Sleep(1);  // presenting, outside the lock
-        std::lock_guard<std::mutex> lock(SimulationLock());
+        auto lock = LockSimulationForFrame();
         UpdateFrameTiming();
         currentState->Update();
         ++frames;
