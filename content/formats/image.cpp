@@ -278,16 +278,18 @@ Bytes EncodeJpeg(const Image& im, int quality) {
 
 // PNG with stored (uncompressed) deflate blocks: no compression library needed.
 static std::uint32_t Crc32(const std::uint8_t* p, size_t n, std::uint32_t crc = 0) {
-    static std::uint32_t table[256];
-    static bool ready = false;
-    if (!ready) {
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[i] = c;
+    struct Table {
+        std::uint32_t v[256];
+        Table() {
+            for (std::uint32_t i = 0; i < 256; ++i) {
+                std::uint32_t c = i;
+                for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+                v[i] = c;
+            }
         }
-        ready = true;
-    }
+    };
+    static const Table t;  // made once, safely, on first use
+    const std::uint32_t* table = t.v;
     crc = ~crc;
     for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;

@@ -719,6 +719,11 @@ static Model LilyMeshes(std::vector<ModelPart>& loose) {
         flower.Append(petal, t);
     }
     flower.Append(Cylinder(0.35f, 0.3f, 0.05f, 0.45f, 6, Region(0.55f, 0.55f, 0.95f, 0.95f)));
+    // The water draws lilies 2.5 below the ground; the surface waves about 2.3 below it.
+    Xform afloat;
+    afloat.Move(0, 0, 0.2f);
+    leaf.Transform(afloat);
+    flower.Transform(afloat);
     loose.push_back(Part("kuvshinka_list", std::move(leaf), "kuvshinka.tga"));
     loose.push_back(Part("kuvshinka_cvetok", std::move(flower), "kuvshinka.tga"));
     return Model{};

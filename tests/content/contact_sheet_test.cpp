@@ -257,6 +257,22 @@ TEST_F(ContactSheet, SceneFromTheGameplayCamera) {
     DrawColoredQuadUv(w, w + Vector3(10, 0, 0), w + Vector3(10, 10, 0), w + Vector3(0, 10, 0), Vector2(0, 0),
                       Vector2(1, 0), Vector2(1, 1), Vector2(0, 1), Color(255, 255, 255, 90), Color(255, 255, 255, 90),
                       Color(255, 255, 255, 90), Color(255, 255, 255, 90));
+    // Lilies on two of the tiles, placed as the water places them for an outer corner.
+    SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    SetRenderState(D3DRS_LIGHTING, TRUE);
+    SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    BindTexture(textureCache.Load("kuvshinka.tga"));
+    for (int k : {0, 3}) {
+        place(bed, pond[k].x, pond[k].y, pond[k].angle);
+        Matrix m = bed->world;
+        m.Translate(-2.9f, -2.9f, -2.5f);
+        m.RotateZ(k * 40.0f);
+        SetWorldTransform(&m);
+        DrawMesh(staticMeshCache.GetOrLoad(k == 0 ? "kuvshinka_cvetok.msh" : "kuvshinka_list.msh"));
+    }
+    SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    SetRenderState(D3DRS_LIGHTING, FALSE);
+    SetWorldTransform(nullptr);
     // Depth quads over the water, then the ground around it.
     SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
