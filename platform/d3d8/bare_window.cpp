@@ -22,3 +22,7 @@ void PumpBareWindowEvents() {
     while (SDL_PollEvent(&e)) {
     }
 }
+
+void RaiseBareWindow(HWND window) {
+    if (window) SDL_RaiseWindow(static_cast<SDL_Window*>(window));
+}

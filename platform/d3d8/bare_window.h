@@ -6,5 +6,7 @@
 
 HWND CreateBareWindow(const char* caption, int x, int y, int width, int height);
 void DestroyBareWindow(HWND window);
+// Puts the window above the others.
+void RaiseBareWindow(HWND window);
 // Lets the window system catch up (events are read and dropped).
 void PumpBareWindowEvents();

@@ -607,6 +607,7 @@ TEST(GLPresent, LetterboxedThroughTheGammaRamp) {
     bool grabbed = false;
     // The window may take a moment to be mapped and shown: present until it is.
     for (int attempt = 0; attempt < 40; ++attempt) {
+        RaiseBareWindow(window);
         dev->Present(nullptr, nullptr, nullptr, nullptr);
         PumpBareWindowEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
