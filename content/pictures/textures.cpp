@@ -180,14 +180,16 @@ static Image EffectsAtlas(int size) {
             return Rgba(c.r * k2, c.g * k2, c.b * k2, k2);
         });
     }
-    // 48 (2 x 2 block, drawn as cell 56): a sparkle of light, with alpha.
+    // 48 (2 x 2 block, drawn as cell 56): a soft dapple of light with a small glint in the
+    // middle, with alpha. Trees glitter with it; grass bakes its soft shadow from it.
     CellFill(atlas, 48, 2, [&](float u, float v) {
         float dx = u - 0.5f, dy = v - 0.5f;
         float d = std::hypot(dx, dy) * 2;
-        float star = std::pow(Clampf(1 - std::fabs(dx) * 14), 2) * Clampf(1 - std::fabs(dy) * 2.2f) +
-                     std::pow(Clampf(1 - std::fabs(dy) * 14), 2) * Clampf(1 - std::fabs(dx) * 2.2f);
-        float blob = std::pow(Clampf(1 - d), 2.5f);
-        float a = Clampf(blob * 0.9f + star);
+        float star = std::pow(Clampf(1 - std::fabs(dx) * 16), 2) * Clampf(1 - std::fabs(dy) * 3.5f) +
+                     std::pow(Clampf(1 - std::fabs(dy) * 16), 2) * Clampf(1 - std::fabs(dx) * 3.5f);
+        float n = Fbm(u, v, 4, 3, 481);
+        float blob = std::pow(Clampf(1 - d * (0.9f + 0.25f * n)), 1.6f);
+        float a = Clampf(blob * 0.8f + star * 0.6f);
         return Rgba(1, 1, 1, a);
     });
     // 50 (2 x 2 block): a tuft of grass blades standing on the bottom edge.
