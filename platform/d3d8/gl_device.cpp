@@ -242,9 +242,10 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(t->levels.size()) - 1);
         for (size_t i = 0; i < t->levels.size(); ++i) {
             const Surface& s = *t->levels[i];
+            // Storage only: a plain texture's pixels go up at its first use, once filled.
             glTexImage2D(GL_TEXTURE_2D, GLint(i), f.internal, GLsizei(s.desc.Width), GLsizei(s.desc.Height), 0,
-                         f.format, f.type, t->IsRenderTarget() ? nullptr : s.bits.data());
-            t->dirty[i] = false;
+                         f.format, f.type, nullptr);
+            t->dirty[i] = !t->IsRenderTarget();
         }
         std::fill(std::begin(t->appliedSampler), std::end(t->appliedSampler), 0xFFFFFFFFu);
         boundTexture = 0;
