@@ -394,10 +394,15 @@ public:
         glViewport(0, 0, winW, winH);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        // The largest rectangle of the back buffer's shape, centred.
-        double bw = params.BackBufferWidth, bh = params.BackBufferHeight;
-        double scale = std::min(winW / bw, winH / bh);
-        int w = std::max(1, int(bw * scale + 0.5)), h = std::max(1, int(bh * scale + 0.5));
+        // The largest rectangle of the back buffer's shape, centred (the same integer
+        // rule as the window's pointer mapping).
+        long long bw = params.BackBufferWidth, bh = params.BackBufferHeight;
+        long long wByH = (long long)winH * bw / bh;
+        int w = winW, h = winH;
+        if (wByH <= winW) w = int(wByH);
+        else h = int((long long)winW * bh / bw);
+        w = std::max(1, w);
+        h = std::max(1, h);
         int x = (winW - w) / 2, y = (winH - h) / 2;
         glViewport(x, y, w, h);
 
