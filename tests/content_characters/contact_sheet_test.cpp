@@ -1,0 +1,181 @@
+// Contact sheets of the characters: each kind in each of its animations at four moments,
+// drawn by the game's Character code through the OpenGL backend, lit by the sun and seen
+// from the gameplay camera's slant. Every frame is checked for drawn pixels; the sheets
+// are written to contact_sheets/characters_<kind>.png in the build folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "content/formats/image.h"
+#include "content/pictures/paint.h"
+#include "core/app/app.h"
+#include "core/assets/animation.h"
+#include "core/assets/skin_mesh.h"
+#include "core/math/random.h"
+#include "core/render/device.h"
+#include "core/render/frustum.h"
+#include "core/resources/file_cache.h"
+#include "core/resources/settings.h"
+#include "core/resources/texture_cache.h"
+#include "platform/d3d8/d3d8.h"
+#include "tests/content_characters/character_fixture.h"
+
+HWND CreateTestWindow();  // tests/render/gl_test_window.cpp
+
+namespace fs = std::filesystem;
+using characters_fixture::Kind;
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+
+class CharacterSheet : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        InitMathTables();
+        screenWidth = kWidth;
+        screenHeight = kHeight;
+        use32BitColour = 1;
+        dataDir = characters_fixture::DataDir();
+        if (!fs::exists(fs::path(dataDir) / "characters.dat")) return;
+        mainWindow = CreateTestWindow();
+        if (!mainWindow) return;
+        previousDir = fs::current_path().string();
+        fs::current_path(dataDir);
+        SelectD3D8Backend(D3D8Backend::OpenGL);
+        if (!InitDirect3D()) return;
+        for (const char* a : {"textures.dat", "geomobjs.dat", "animations.dat", "characters.dat", "texts.dat"})
+            fileCache.LoadArchive(a);
+        ready = true;
+    }
+    static void TearDownTestSuite() {
+        animationLibrary.Clear();
+        skinMeshCache.Clear();
+        textureCache.ReleaseAll();
+        if (d3dDevice) ReleaseDirect3D();
+        fileCache.FreeAll();
+        if (!previousDir.empty()) fs::current_path(previousDir);
+    }
+    void SetUp() override {
+        if (!ready) GTEST_SKIP() << "no display or no Data folder at " << dataDir;
+    }
+
+    // Draws the character posed at `ms` of the animation, framed for its height, and
+    // returns the frame, top row first.
+    static std::vector<uint32_t> Draw(Character& c, Animation* a, float ms, float height) {
+        Vector3 centre(0, 0, height * 0.5f);
+        float d = height * 2.0f;
+        // From the camera's side (+y), 25 degrees above the ground.
+        Vector3 eye(centre.x, centre.y + d * 0.906f, centre.z + d * 0.423f);
+        viewMatrix.LookAt(eye, centre, Vector3(0, -0.423f, 0.906f));
+
+        ClearTarget(Color(0x6E, 0x8C, 0x64, 255));
+        ClearDepth(1.0f);
+        BeginScene();
+        SetDefaultRenderStates();
+        Matrix projection;
+        projection.PerspectiveFovLH(0.7853982f, float(kWidth) / kHeight, 1, 1500);
+        SetProjectionTransform(&projection);
+        SetViewTransform(&viewMatrix);
+        viewFrustum.Update();
+        Light sun;
+        sun.type = D3DLIGHT_DIRECTIONAL;
+        sun.diffuse.Set(1, 1, 1, 0);
+        sun.specular.Set(1, 1, 1, 1);
+        Vector3 s(0.4f, 0.3f, -1.0f);
+        s.Normalize();
+        sun.direction = Vector3(s.x, s.y, -s.z);
+        sun.attenuation0 = 1;
+        SetDeviceLight(0, &sun);
+        EnableDeviceLight(0);
+        SetRenderState(D3DRS_LIGHTING, TRUE);
+        Material material;
+        material.diffuse.Set(1, 1, 1, 1);
+        material.ambient.Set(0.35f, 0.35f, 0.35f, 1);
+        SetDeviceMaterial(&material);
+        // Three quarters toward the camera, so both the face and the profile read.
+        characters_fixture::PoseAt(c, a, ms, 40);
+        c.Render();
+        EndScene();
+
+        std::vector<uint32_t> pixels;
+        IDirect3DSurface8* back = nullptr;
+        if (FAILED(d3dDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back))) return pixels;
+        D3DSURFACE_DESC desc;
+        back->GetDesc(&desc);
+        D3DLOCKED_RECT locked;
+        if (SUCCEEDED(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+            pixels.resize(size_t(desc.Width) * desc.Height);
+            for (UINT y = 0; y < desc.Height; ++y) {
+                auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(locked.pBits) +
+                                                              size_t(y) * locked.Pitch);
+                for (UINT x = 0; x < desc.Width; ++x) pixels[size_t(y) * desc.Width + x] = row[x] | 0xFF000000u;
+            }
+            back->UnlockRect();
+        }
+        back->Release();
+        return pixels;
+    }
+
+    static inline std::string dataDir, previousDir;
+    static inline bool ready = false;
+};
+
+TEST_F(CharacterSheet, EveryCharacterDrawsInEveryAnimation) {
+    using namespace content;
+    const uint32_t backdrop = 0xFF6E8C64;
+    const int columns = 4, tileW = 240, tileH = 200, label = 22;
+    const char* build = std::getenv("RG_BUILD_DIR");
+    fs::path outDir = fs::path(build ? build : previousDir) / "contact_sheets";
+    fs::create_directories(outDir);
+    for (const Kind& kind : characters_fixture::Kinds()) {
+        Character c;
+        characters_fixture::LoadAsKind(c, kind);
+        const int rows = int(kind.animations.size());
+        Image page(columns * tileW, rows * (tileH + label), Rgb8(40, 40, 44));
+        for (int row = 0; row < rows; ++row) {
+            const std::string& name = kind.animations[size_t(row)];
+            Animation* a = animationLibrary.Load(name.c_str());
+            for (int col = 0; col < columns; ++col) {
+                // Moments off the quarters, which cycles of two or four beats would alias.
+                float ms = float(a->length) * (0.1f + 0.25f * float(col)) / 1.0f;
+                std::vector<uint32_t> frame = Draw(c, a, ms, kind.height);
+                ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight) << name;
+                int drawn = 0;
+                for (uint32_t p : frame) drawn += p != backdrop;
+                // The character shows (at least 2 % of the frame) and does not fill it.
+                EXPECT_GT(drawn, kWidth * kHeight / 50) << kind.name << " " << name << " at " << ms;
+                EXPECT_LT(drawn, kWidth * kHeight * 9 / 10) << kind.name << " " << name << " at " << ms;
+                // The tile is the 480 x 400 around the drawn pixels, halved.
+                int lx = kWidth, hx = 0, ly = kHeight, hy = 0;
+                for (int y = 0; y < kHeight; ++y)
+                    for (int x = 0; x < kWidth; ++x)
+                        if (frame[size_t(y) * kWidth + x] != backdrop) {
+                            lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = std::max(hy, y);
+                        }
+                int cx = std::clamp((lx + hx) / 2 - tileW, 0, kWidth - 2 * tileW);
+                int cy = std::clamp((ly + hy) / 2 - tileH, 0, kHeight - 2 * tileH);
+                int x0 = col * tileW, y0 = row * (tileH + label);
+                for (int y = 0; y < tileH; ++y)
+                    for (int x = 0; x < tileW; ++x) {
+                        uint32_t p = frame[size_t(cy + y * 2) * kWidth + cx + x * 2];
+                        page.At(x0 + x, y0 + y) = Rgb8((p >> 16) & 255, (p >> 8) & 255, p & 255);
+                    }
+                std::string caption = name + " " + std::to_string(int(ms)) + " ms";
+                DrawText(page, caption, x0 + tileW / 2.0f, y0 + tileH + label / 2.0f, 14, Rgb8(240, 240, 230), false);
+            }
+        }
+        Bytes png = EncodePng(page);
+        std::ofstream((outDir / ("characters_" + std::string(kind.name) + ".png")).string(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        c.Release();
+    }
+}
+
+}  // namespace
