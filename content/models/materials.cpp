@@ -73,11 +73,11 @@ static Image MirrorGlass() {
     return im;
 }
 
-static Image Heart() {
+static Image Heart(const Rgba& dark, const Rgba& light) {
     Image im(128, 128);
     im.Fill([&](float u, float v) {
         float n = Fbm(u, v, 4, 3, 1601);
-        Rgba c = Mix(Rgb8(180, 0, 30), Rgb8(255, 70, 90), n);
+        Rgba c = Mix(dark, light, n);
         float hl = Smooth(0.25f, 0.0f, std::hypot(u - 0.35f, v - 0.3f));
         return Mix(c, Rgb8(255, 220, 230), hl);
     });
@@ -314,7 +314,10 @@ std::vector<NamedPicture> ModelTextures() {
         {"gold.jpg", [] { return Gold(1026); }},
         {"chrome.jpg", Chrome},
         {"mirror.jpg", MirrorGlass},
-        {"heart.jpg", Heart},
+        // Full, half and quarter lives: red, orange and pink.
+        {"heart.jpg", [] { return Heart(Rgb8(180, 0, 30), Rgb8(255, 70, 90)); }},
+        {"heart05.jpg", [] { return Heart(Rgb8(200, 80, 0), Rgb8(255, 170, 60)); }},
+        {"heart025.jpg", [] { return Heart(Rgb8(210, 90, 150), Rgb8(255, 170, 210)); }},
         {"ananas.jpg", Pineapple},
         {"ananas_leaf.tga", PineLeaves},
         {"clock.jpg", ClockFace},

@@ -772,9 +772,9 @@ static Mesh HeartShape(float size) {
     return ExtrudeXZ(pts, -size * 0.14f, size * 0.14f, Full(), Full());
 }
 
-static Model Life(const std::string& name, float size) {
+static Model Life(const std::string& name, float size, const char* texture) {
     Model m{name, {}, {}};
-    m.parts.push_back(Part(name, HeartShape(size), "heart.jpg"));
+    m.parts.push_back(Part(name, HeartShape(size), texture));
     return m;
 }
 
@@ -785,7 +785,7 @@ static Model PineappleModel() {
         Mesh card;
         card.Card({-0.8f, 0, 0}, {0.8f, 0, 0}, {0.8f, 0, 2.2f}, {-0.8f, 0, 2.2f}, Full());
         Xform t;
-        t.RotX(20.0f).RotZ(k * 60.0f).Move(0, 0, 1.3f);
+        t.RotX(-35.0f).RotZ(k * 60.0f).Move(0, 0, 1.3f);  // splayed, the lit face up
         leaves.Append(card, t);
     }
     m.parts.push_back(Part("ananas_leaf", std::move(leaves), "ananas_leaf.tga"));
@@ -922,9 +922,9 @@ std::vector<Model> AllModels() {
     all.push_back(Battery());
     all.push_back(Sign());
     all.push_back(Arrow());
-    all.push_back(Life("bonus_life", 4.2f));
-    all.push_back(Life("bonus_life05", 3.3f));
-    all.push_back(Life("bonus_life025", 2.5f));
+    all.push_back(Life("bonus_life", 4.2f, "heart.jpg"));
+    all.push_back(Life("bonus_life05", 3.4f, "heart05.jpg"));
+    all.push_back(Life("bonus_life025", 2.7f, "heart025.jpg"));
     all.push_back(PineappleModel());
     all.push_back(ClockModel());
     all.push_back(Hat());
