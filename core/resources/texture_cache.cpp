@@ -2,13 +2,13 @@
 #include "core/resources/texture_cache.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/render/device.h"
+#include "core/render/device_window.h"
 #include "core/resources/file_cache.h"
 #include "platform/d3dx/d3dx8.h"
-#include "core/render/device_window.h"
+#include "platform/system/files.h"
 
 TextureCache textureCache;
 
@@ -76,8 +76,11 @@ TextureEntry* TextureCache::LoadEx(const char* name, bool required) {
     // A texture made for a full cache is given back rather than leaked.
     if (texture) texture->Release();
     if (!required) return nullptr;
-    ShowTextureMessage("Couldn't load texture: %s", name, "Loading error");
-    std::exit(1);
+    // Ends at once, as every fatal loading error does: no destructor runs while the tick
+    // thread may still be alive.
+    char text[300];
+    std::snprintf(text, sizeof text, "Couldn't load texture: %s", name);
+    FatalMessage("Loading error", text);
   }
 
   entry->texture = texture;
