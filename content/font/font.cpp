@@ -43,11 +43,11 @@ FontFiles BuildFont() {
     FT_Library lib;
     FT_Face face;
     if (FT_Init_FreeType(&lib)) return out;
-    if (FT_New_Face(lib, "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf", 0, &face)) {
+    if (FT_New_Face(lib, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0, &face)) {
         FT_Done_FreeType(lib);
         return out;
     }
-    const float squeeze = 0.72f;  // the quad stretches the window's width by 1 / 0.72
+    const float squeeze = 0.66f;  // the quad stretches the window's width by 1 / 0.72; a little more makes it condensed
     FT_Set_Pixel_Sizes(face, 0, 23);
     FT_Matrix m = {(FT_Fixed)(squeeze * 65536), 0, 0, 0x10000};
     FT_Set_Transform(face, &m, nullptr);
