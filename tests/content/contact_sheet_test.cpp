@@ -28,6 +28,7 @@
 #include "core/ui/font.h"
 #include "core/ui/widgets.h"
 #include "platform/d3d8/d3d8.h"
+#include "platform/d3dx/image_decode.h"
 #include "tests/content/content_list.h"
 
 HWND CreateTestWindow();  // tests/render/gl_test_window.cpp
@@ -342,6 +343,45 @@ TEST_F(ContactSheet, SceneFromTheGameplayCamera) {
     WritePng(frame, SheetDir() / "scene.png");
     std::set<uint32_t> colours(frame.begin(), frame.end());
     EXPECT_GT(colours.size(), 5000u);
+}
+
+// Every picture of textures.dat, decoded by the game's own decoders, in a named grid
+// (checkerboard behind, so that transparency shows).
+TEST_F(ContactSheet, PicturesSheet) {
+    using namespace content;
+    std::vector<std::pair<std::string, d3dximpl::Image>> pictures;
+    for (int i = 0; i < fileCache.Count(); ++i) {
+        FileEntry* e = fileCache.entries[i];
+        std::string name = e->name;
+        bool picture = name.size() > 4 && (name.compare(name.size() - 4, 4, ".JPG") == 0 ||
+                                           name.compare(name.size() - 4, 4, ".TGA") == 0);
+        if (!picture) continue;
+        d3dximpl::Image im;
+        ASSERT_TRUE(d3dximpl::DecodeImage(e->data, e->size, im)) << name;
+        pictures.push_back({name, std::move(im)});
+    }
+    ASSERT_GT(pictures.size(), 50u);
+    const int columns = 10, tile = 128, label = 18;
+    int rows = int((pictures.size() + columns - 1) / columns);
+    Image page(columns * tile, rows * (tile + label), Rgb8(40, 40, 44));
+    for (size_t k = 0; k < pictures.size(); ++k) {
+        const d3dximpl::Image& im = pictures[k].second;
+        int x0 = int(k % columns) * tile, y0 = int(k / columns) * (tile + label);
+        for (int y = 0; y < tile - 4; ++y)
+            for (int x = 0; x < tile - 4; ++x) {
+                uint32_t p = im.pixels[size_t(y * im.height / (tile - 4)) * im.width + x * im.width / (tile - 4)];
+                float a = (p >> 24) / 255.0f;
+                Rgba back = ((x / 8 + y / 8) % 2) ? Rgb8(90, 90, 90) : Rgb8(150, 150, 150);
+                Rgba c = Rgb8((p >> 16) & 255, (p >> 8) & 255, p & 255);
+                page.At(x0 + 2 + x, y0 + 2 + y) = Mix(back, c, a);
+            }
+        std::string name = pictures[k].first;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+        DrawText(page, name, x0 + tile / 2.0f, y0 + tile + label / 2.0f, 11, Rgb8(240, 240, 230), false);
+    }
+    Bytes png = EncodePng(page);
+    std::ofstream((SheetDir() / "pictures.png").string(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
 }
 
 // The interface pictures drawn by the game's own widgets and text: a window with text in

@@ -163,6 +163,27 @@ TEST_F(ContentCheck, ArchivesHoldTheirKindsAndTheLooseFilesAreThere) {
     }
 }
 
+TEST_F(ContentCheck, NoMemberNameIsInTwoArchives) {
+    // The file cache serves the first entry of a name: a second one would silently lose.
+    std::map<std::string, std::string> seen;
+    for (const char* archive : {"textures.dat", "geomobjs.dat", "animations.dat", "characters.dat", "texts.dat"}) {
+        std::vector<unsigned char> bytes = ReadAll(archive);
+        size_t at = 0;
+        while (at < bytes.size()) {
+            size_t end = at;
+            while (end < bytes.size() && bytes[end]) ++end;
+            if (end + 5 > bytes.size()) break;
+            std::string name(bytes.begin() + at, bytes.begin() + end);
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return (char)std::toupper(c); });
+            uint32_t size;
+            std::memcpy(&size, &bytes[end + 1], 4);
+            at = end + 5 + size;
+            auto [it, fresh] = seen.emplace(name, archive);
+            EXPECT_TRUE(fresh) << name << " is in " << it->second << " and in " << archive;
+        }
+    }
+}
+
 TEST_F(ContentCheck, EveryPictureDecodesAtPowerOfTwoAndTgaCarriesAlpha) {
     std::set<std::string> names;
     for (auto& p : content_list::Pictures()) names.insert(p);
