@@ -160,6 +160,96 @@ void ExpectNear(DWORD got, DWORD want, int tolerance, const std::string& what) {
             << what << ": got " << std::hex << got << " want " << want;
 }
 
+// Reads a rectangle of the X screen (RGB bytes); false without an X display.
+bool GrabScreen(int x, int y, int w, int h, std::vector<std::uint8_t>& rgb) {
+#ifdef RG_HAVE_X11
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    bool ok = image != nullptr;
+    if (ok) {
+        rgb.resize(std::size_t(w) * h * 3);
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+                unsigned long p = XGetPixel(image, i, j);
+                std::uint8_t* out = &rgb[(std::size_t(j) * w + i) * 3];
+                out[0] = std::uint8_t((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
+                out[1] = std::uint8_t((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
+                out[2] = std::uint8_t((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return ok;
+#else
+    return false;
+#endif
+}
+
+// Runs before the probes, while no other window has come and gone (a window made after
+// another was destroyed can show nothing for a while on the software renderer).
+// The back buffer is drawn into the window scaled to fit, centred, with black bars, and
+// through the gamma ramp (which changes the picture only).
+TEST(GLPresent, LetterboxedThroughTheGammaRamp) {
+    const int wx = 300, wy = 200, ww = 128, wh = 64;
+    HWND window = CreateBareWindow("present", wx, wy, ww, wh);
+    if (!window) GTEST_SKIP() << "no display";
+    SelectD3D8Backend(D3D8Backend::OpenGL);
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 64;
+    pp.BackBufferHeight = 48;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.hDeviceWindow = window;
+    pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    pp.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    IDirect3DDevice8* dev = nullptr;
+    if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, 0, &pp, &dev))) {
+        d3d->Release();
+        DestroyBareWindow(window);
+        GTEST_SKIP() << "no OpenGL device";
+    }
+    D3DGAMMARAMP half;
+    for (int i = 0; i < 256; ++i) half.red[i] = half.green[i] = half.blue[i] = WORD(i * 128);
+    dev->SetGammaRamp(D3DSGR_NO_CALIBRATION, &half);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFC86432u, 1, 0);
+    std::vector<std::uint8_t> rgb;
+    bool grabbed = false;
+    // The window may take a moment to be mapped and shown: present until it is.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        RaiseBareWindow(window);
+        dev->Present(nullptr, nullptr, nullptr, nullptr);
+        PumpBareWindowEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        grabbed = GrabScreen(wx, wy, ww, wh, rgb);
+        if (!grabbed || rgb[(std::size_t(32) * ww + 64) * 3] != 0) break;
+    }
+    // The back buffer itself keeps the colour as drawn.
+    IDirect3DSurface8* bb = nullptr;
+    dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &bb);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(bb->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    DWORD drawn;
+    std::memcpy(&drawn, lr.pBits, 4);
+    EXPECT_EQ(drawn & 0xFFFFFFu, 0xC86432u);
+    bb->UnlockRect();
+    bb->Release();
+    dev->Release();
+    d3d->Release();
+    DestroyBareWindow(window);
+    if (!grabbed) GTEST_SKIP() << "no X screen to read";
+    auto at = [&](int x, int y) {
+        const std::uint8_t* p = &rgb[(std::size_t(y) * ww + x) * 3];
+        return (DWORD(p[0]) << 16) | (DWORD(p[1]) << 8) | p[2];
+    };
+    // 64 x 48 scaled by 4/3 to 85 x 64, centred: bars 21 pixels wide at each side.
+    ExpectNear(at(64, 32), 0x643219u, 2, "the picture, through the ramp");
+    EXPECT_EQ(at(5, 32), 0u) << "left bar";
+    EXPECT_EQ(at(122, 32), 0u) << "right bar";
+    ExpectNear(at(24, 2), 0x643219u, 2, "the picture's left edge");
+}
+
 TEST_F(GLProbe, CullModesNameTheWindingThatIsCulled) {
     struct Case {
         DWORD cull;
@@ -565,98 +655,6 @@ TEST_F(GLProbe, ManagedTexturesSurviveAReset) {
     EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     dev->SetTexture(0, nullptr);
     t->Release();
-}
-
-}  // namespace
-
-namespace {
-
-// Reads a rectangle of the X screen (RGB bytes); false without an X display.
-bool GrabScreen(int x, int y, int w, int h, std::vector<std::uint8_t>& rgb) {
-#ifdef RG_HAVE_X11
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
-    bool ok = image != nullptr;
-    if (ok) {
-        rgb.resize(std::size_t(w) * h * 3);
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i) {
-                unsigned long p = XGetPixel(image, i, j);
-                std::uint8_t* out = &rgb[(std::size_t(j) * w + i) * 3];
-                out[0] = std::uint8_t((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
-                out[1] = std::uint8_t((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
-                out[2] = std::uint8_t((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
-            }
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return ok;
-#else
-    return false;
-#endif
-}
-
-// The back buffer is drawn into the window scaled to fit, centred, with black bars, and
-// through the gamma ramp (which changes the picture only).
-TEST(GLPresent, LetterboxedThroughTheGammaRamp) {
-    const int wx = 300, wy = 200, ww = 128, wh = 64;
-    HWND window = CreateBareWindow("present", wx, wy, ww, wh);
-    if (!window) GTEST_SKIP() << "no display";
-    SelectD3D8Backend(D3D8Backend::OpenGL);
-    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
-    ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = 64;
-    pp.BackBufferHeight = 48;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.hDeviceWindow = window;
-    pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-    pp.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    IDirect3DDevice8* dev = nullptr;
-    if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, 0, &pp, &dev))) {
-        d3d->Release();
-        DestroyBareWindow(window);
-        GTEST_SKIP() << "no OpenGL device";
-    }
-    D3DGAMMARAMP half;
-    for (int i = 0; i < 256; ++i) half.red[i] = half.green[i] = half.blue[i] = WORD(i * 128);
-    dev->SetGammaRamp(D3DSGR_NO_CALIBRATION, &half);
-    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFC86432u, 1, 0);
-    std::vector<std::uint8_t> rgb;
-    bool grabbed = false;
-    // The window may take a moment to be mapped and shown: present until it is.
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        RaiseBareWindow(window);
-        dev->Present(nullptr, nullptr, nullptr, nullptr);
-        PumpBareWindowEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        grabbed = GrabScreen(wx, wy, ww, wh, rgb);
-        if (!grabbed || rgb[(std::size_t(32) * ww + 64) * 3] != 0) break;
-    }
-    // The back buffer itself keeps the colour as drawn.
-    IDirect3DSurface8* bb = nullptr;
-    dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &bb);
-    D3DLOCKED_RECT lr;
-    ASSERT_EQ(bb->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
-    DWORD drawn;
-    std::memcpy(&drawn, lr.pBits, 4);
-    EXPECT_EQ(drawn & 0xFFFFFFu, 0xC86432u);
-    bb->UnlockRect();
-    bb->Release();
-    dev->Release();
-    d3d->Release();
-    DestroyBareWindow(window);
-    if (!grabbed) GTEST_SKIP() << "no X screen to read";
-    auto at = [&](int x, int y) {
-        const std::uint8_t* p = &rgb[(std::size_t(y) * ww + x) * 3];
-        return (DWORD(p[0]) << 16) | (DWORD(p[1]) << 8) | p[2];
-    };
-    // 64 x 48 scaled by 4/3 to 85 x 64, centred: bars 21 pixels wide at each side.
-    ExpectNear(at(64, 32), 0x643219u, 2, "the picture, through the ramp");
-    EXPECT_EQ(at(5, 32), 0u) << "left bar";
-    EXPECT_EQ(at(122, 32), 0u) << "right bar";
-    ExpectNear(at(24, 2), 0x643219u, 2, "the picture's left edge");
 }
 
 }  // namespace
