@@ -347,7 +347,7 @@ static Model BrickTower() {
     Model m{"kirpich_bashnya", {}, {}};
     m.parts.push_back(Part("kirpich_bashnya", Box({-2.45f, -2.45f, 0}, {2.45f, 2.45f, 9.6f}, Full(), 0.2f), "kirpich.jpg"));
     Mesh cap = BevelBox({-2.5f, -2.5f, 9.6f}, {2.5f, 2.5f, 10.6f}, 0.35f, Full(), 0.25f);
-    cap.Append(Cylinder(1.6f, 0.0f, 10.6f, 12.2f, 4, Full(), false, 45));
+    cap.Append(Cylinder(3.5f, 0.0f, 10.6f, 12.0f, 4, Full(), false, 45));  // a low pyramid over the whole top
     m.parts.push_back(Part("kirpich_bashnya_cap", std::move(cap), "kirpich_top.jpg"));
     return m;
 }
