@@ -66,7 +66,9 @@ void AddEyes(Rig& rig, const Biped& b, float radius, const UvRect& white, const 
 
 // Arms and legs as tubes from joint to joint, each blending into the next bone at the joint.
 void AddLimbs(Rig& rig, const Biped& b, float armR, float foreR, float legR, float calfR, const UvRect& arm,
-              const UvRect& leg, const UvRect& hand, float handR, const UvRect& foot, const V3& footSize) {
+              const UvRect& leg, const UvRect& hand, float handR, const UvRect& foot, const V3& footSize,
+              const UvRect* foreRegion = nullptr) {
+    const UvRect& foreArm = foreRegion ? *foreRegion : arm;
     const BipedLayout& l = b.layout;
     for (int side = 0; side < 2; ++side) {
         auto m = [side](const V3& v) { return side == 0 ? v : Mirror(v); };
@@ -75,7 +77,7 @@ void AddLimbs(Rig& rig, const Biped& b, float armR, float foreR, float legR, flo
         int ft = side == 0 ? b.footL : b.footR;
         rig.AddBlend(Limb(m(l.shoulder), m(l.elbow), armR, foreR, 8, arm), upper, fore, m(l.shoulder), m(l.elbow), 0.8f,
                      1.1f);
-        rig.AddBlend(Limb(m(l.elbow), m(l.wrist), foreR, foreR * 0.9f, 8, arm), upper, fore, m(l.elbow) - (m(l.wrist) - m(l.elbow)),
+        rig.AddBlend(Limb(m(l.elbow), m(l.wrist), foreR, foreR * 0.9f, 8, foreArm), upper, fore, m(l.elbow) - (m(l.wrist) - m(l.elbow)),
                      m(l.elbow), 0.8f, 1.2f);
         rig.Add(Ellipsoid(m(l.wrist), V3(handR, handR * 0.9f, handR), 5, 8, hand), fore);
         rig.AddBlend(Limb(m(l.thigh), m(l.knee), legR, calfR, 8, leg), thigh, calf, m(l.thigh), m(l.knee), 0.8f, 1.1f);
@@ -192,9 +194,9 @@ CharacterSet Hero() {
     l.neck = V3(0, 0, 7.2f);
     l.headOrient = UpFrame();
     l.eye = V3(3.35f, 1.4f, 10.7f);
-    l.shoulder = V3(0, 2.7f, 6.4f);
-    l.elbow = V3(0.1f, 3.3f, 4.9f);
-    l.wrist = V3(0.2f, 3.5f, 3.6f);
+    l.shoulder = V3(0, 2.8f, 6.6f);
+    l.elbow = V3(0.2f, 3.7f, 5.0f);
+    l.wrist = V3(0.3f, 4.1f, 3.5f);
     l.thigh = V3(0, 1.2f, 3.2f);
     l.knee = V3(0, 1.3f, 1.8f);
     l.ankle = V3(0, 1.3f, 0.6f);
@@ -228,7 +230,7 @@ CharacterSet Hero() {
     rig.Add(Ellipsoid(tail0 + tailDir * 0.3f, V3(0.7f, 0.7f, 0.7f), 5, 8, tie), tail1);
     rig.AddBlend(Limb(tail0 + tailDir * 0.6f, tail0 + tailDir * 2.8f, 0.75f, 0.25f, 8, hair), tail1, tail2, tail0,
                  tail0 + tailDir * 2.8f, 0.35f, 0.6f);
-    AddLimbs(rig, b, 0.62f, 0.55f, 0.75f, 0.65f, shirt, pants, skin, 0.8f, shoes, V3(1.3f, 0.75f, 0.55f));
+    AddLimbs(rig, b, 0.68f, 0.55f, 0.75f, 0.65f, shirt, pants, skin, 0.8f, shoes, V3(1.3f, 0.75f, 0.55f), &skin);
     set.picture = atlas.image;
 
     // ---- animations
@@ -510,23 +512,40 @@ CharacterSet Hero() {
         k[4].pose = k[2].pose;
         return Sample(k, f);
     });
-    // At the synthesizer in the menu: hands on the keys about 3 ahead and 5.7 up, playing.
-    clip("glavnyi_sintezator.anm", 40, 50, [](float f) {
-        Angles a;
-        a.lean = 12 + 2 * Wave(f, 4);
-        a.nod = 14 + 6 * Wave(f, 8);
-        a.turn = 8 * Wave(f, 2);
-        a.side = 4 * Wave(f, 2, 0.25f);
-        a.armFwdL = 62 + 10 * std::max(0.0f, Wave(f, 8));
-        a.armFwdR = 62 + 10 * std::max(0.0f, Wave(f, 8, 0.5f));
-        a.armOutL = 14 + 8 * Wave(f, 2);
-        a.armOutR = 14 - 8 * Wave(f, 2);
-        a.elbowL = 30 + 15 * std::max(0.0f, Wave(f, 8, 0.25f));
-        a.elbowR = 30 + 15 * std::max(0.0f, Wave(f, 8, 0.75f));
-        a.kneeL = 10 + 10 * std::max(0.0f, Wave(f, 4));
-        a.legL = a.kneeL * 0.5f;
-        return a;
-    });
+    // At the synthesizer in the menu. The menu stands him at the origin with heading 120 and
+    // the keyboard at (-2.5, 3) turned by 210: in his own frame the board's near edge runs
+    // across him 2.45 ahead, its top 5.6 up. He steps back half a unit to clear it with his
+    // belly and reaches with straight arms for the keys, tapping them in turn.
+    {
+        const V3 shoulderL = l.shoulder, shoulderR = Mirror(l.shoulder);
+        const V3 restL = Normalized(l.wrist - l.shoulder), restR = Normalized(Mirror(l.wrist) - Mirror(l.shoulder));
+        const int armL = b.armL, armR = b.armR;
+        const float back = 0.5f;
+        auto reach = [=](Pose& p, const Angles& a) {
+            if (a.extra[0] <= 0) return;
+            V3 targetL(2.75f + back, 2.3f + a.extra[1], 6.3f + a.extra[2]);
+            V3 targetR(2.75f + back, -2.3f + a.extra[1], 6.3f + a.extra[3]);
+            p.Set(armL, RotateOnto(restL, targetL - shoulderL));
+            p.Set(armR, RotateOnto(restR, targetR - shoulderR));
+        };
+        set.clips.push_back(MakeClip(
+            "glavnyi_sintezator.anm", 40, 50, rig, b,
+            [=](float f) {
+                Angles a;
+                a.x = -back;
+                a.extra[0] = 1;
+                a.extra[1] = 0.35f * Wave(f, 2);
+                a.extra[2] = 0.25f * std::max(0.0f, Wave(f, 8));
+                a.extra[3] = 0.25f * std::max(0.0f, Wave(f, 8, 0.5f));
+                a.nod = 14 + 6 * Wave(f, 8);
+                a.turn = 10 * Wave(f, 2);
+                a.tilt = 5 * Wave(f, 4);
+                a.kneeL = 12 * std::max(0.0f, Wave(f, 4));
+                a.legL = a.kneeL * 0.5f;
+                return a;
+            },
+            reach));
+    }
     // Telling the story: one hand raised, the other on the hip, nodding along.
     clip("history.anm", 40, 100, [](float f) {
         Angles a = Breath(f, 0.6f);

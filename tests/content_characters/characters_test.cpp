@@ -14,6 +14,8 @@
 #include "content/characters/characters.h"
 #include "core/app/app.h"
 #include "core/assets/animation.h"
+#include "core/assets/geom_object.h"
+#include "core/assets/static_mesh.h"
 #include "core/assets/skin_mesh.h"
 #include "core/math/random.h"
 #include "core/render/device.h"
@@ -107,6 +109,20 @@ TEST(CharacterWriters, EveryFileReadsBackWithTheGameReaders) {
     }
 }
 
+TEST(CharacterWriters, TheSameSourcesGiveTheSameBytes) {
+    std::vector<CharacterSet> again = AllCharacters();
+    ASSERT_EQ(again.size(), Generated().size());
+    for (size_t i = 0; i < again.size(); ++i) {
+        const CharacterSet& a = Generated()[i];
+        const CharacterSet& b = again[i];
+        EXPECT_EQ(EncodeSkin(a.rig), EncodeSkin(b.rig)) << a.chrName;
+        ASSERT_EQ(a.clips.size(), b.clips.size());
+        for (size_t k = 0; k < a.clips.size(); ++k)
+            EXPECT_EQ(EncodeAnm(a.rig, a.clips[k]), EncodeAnm(b.rig, b.clips[k])) << a.clips[k].name;
+        EXPECT_EQ(EncodeJpeg(a.picture), EncodeJpeg(b.picture)) << a.textureName;
+    }
+}
+
 // The built Data folder, read through the file cache with a null device.
 class CharacterData : public testing::Test {
 protected:
@@ -123,6 +139,8 @@ protected:
             fileCache.LoadArchive(a);
     }
     static void TearDownTestSuite() {
+        geomObjectLibrary.Clear();
+        staticMeshCache.Clear();
         animationLibrary.Clear();
         skinMeshCache.Clear();
         textureCache.ReleaseAll();
@@ -522,6 +540,62 @@ TEST_F(CharacterData, TheBugaiKicksTwice) {
     };
     for (float kick : {0.3f, 0.7f}) EXPECT_GT(reach(kick), 5.0f) << "kick at " << kick;
     for (float swing : {0.2f, 0.6f}) EXPECT_LT(reach(swing), 2.5f) << "swing at " << swing;
+    c.Release();
+}
+
+// In the menu the hero stands at the origin with heading 120 before the keyboard at
+// (-2.5, 3, 0) turned by 210: through the whole clip his hands are on the board and the
+// rest of him stays out of it.
+TEST_F(CharacterData, TheHeroPlaysTheSynthesizerWithoutWalkingIntoIt) {
+    ASSERT_NE(fileCache.Find("sintezator.cgo"), nullptr);
+    auto* synth = static_cast<CgoObject*>(geomObjectLibrary.GetOrLoad("sintezator.cgo"));
+    ASSERT_NE(synth, nullptr);
+    StaticMesh* board = nullptr;
+    for (int i = 0; i < synth->meshCount; ++i)
+        if (std::strncmp(synth->meshes[i]->name, "sintezator.", 11) == 0) board = synth->meshes[i];
+    ASSERT_NE(board, nullptr) << synth->meshes[0]->name;
+    Vector3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+    for (int v = 0; v < board->vertexCount; ++v) {
+        Vector3 p = board->vertices[v].position.TransformPoint(board->local);
+        lo = Vector3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vector3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    // From the world into the synthesizer's own frame.
+    auto toSynth = [](const Vector3& p) {
+        Vector3 d = p - Vector3(-2.5f, 3.0f, 0);
+        float c = std::cos(-210.0f * 3.14159265f / 180), s = std::sin(-210.0f * 3.14159265f / 180);
+        return Vector3(d.x * c - d.y * s, d.x * s + d.y * c, d.z);
+    };
+
+    Character c;
+    c.Load("pups.chr");
+    Animation* a = animationLibrary.Load("glavnyi_sintezator.anm");
+    const int foreL = c.FindBone("glavnyi L Forearm"), foreR = c.FindBone("glavnyi R Forearm");
+    std::vector<int> hands = VerticesOf(c, {foreL, foreR});
+    std::set<int> handSet(hands.begin(), hands.end());
+    for (int k = 0; k < a->frameCount; ++k) {
+        characters_fixture::PoseAt(c, a, float(k * a->frameTime), 120);
+        for (int fore : {foreL, foreR}) {
+            // The hand: the forearm's vertex farthest from the elbow.
+            Vector3 tip;
+            float far = -1;
+            for (int v : VerticesOf(c, {fore})) {
+                float d = (c.skinnedPositions[v] - c.bonePositions[fore]).Length();
+                if (d > far) far = d, tip = c.skinnedPositions[v];
+            }
+            Vector3 q = toSynth(characters_fixture::Drawn(c, tip));
+            EXPECT_TRUE(q.x > lo.x && q.x < hi.x && q.y > lo.y - 0.3f && q.y < hi.y + 0.3f) << "key " << k;
+            EXPECT_GT(q.z, lo.z) << "key " << k;
+            EXPECT_LT(q.z, hi.z + 1.5f) << "key " << k;
+        }
+        int inside = 0;
+        for (int v = 0; v < c.skinMesh->vertexCount; ++v) {
+            if (handSet.count(v)) continue;
+            Vector3 q = toSynth(characters_fixture::Drawn(c, c.skinnedPositions[v]));
+            inside += q.x > lo.x && q.x < hi.x && q.y > lo.y && q.y < hi.y && q.z > lo.z && q.z < hi.z;
+        }
+        EXPECT_EQ(inside, 0) << "key " << k;
+    }
     c.Release();
 }
 

@@ -100,7 +100,7 @@ protected:
         material.ambient.Set(0.35f, 0.35f, 0.35f, 1);
         SetDeviceMaterial(&material);
         // Three quarters toward the camera, so both the face and the profile read.
-        characters_fixture::PoseAt(c, a, ms, 40);
+        characters_fixture::PoseAt(c, a, ms, 60);
         c.Render();
         EndScene();
 
