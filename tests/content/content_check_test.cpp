@@ -351,6 +351,33 @@ TEST_F(ContentCheck, ShapesTheLevelCodeReadsFromTheModels) {
             }
         EXPECT_TRUE(emitter);
     }
+    // The battery that switches the laser on grows at (0, 0, 4) inside it: that space is open.
+    {
+        CgoObject* m = Model("lazer");
+        ASSERT_NE(m, nullptr);
+        for (int i = 0; i < m->meshCount; ++i)
+            for (int v = 0; v < m->meshes[i]->vertexCount; ++v) {
+                Vector3 p = m->meshes[i]->vertices[v].position.TransformPoint(m->meshes[i]->local);
+                bool inside = std::fabs(p.x) < 1.3f && std::fabs(p.y) < 1.3f && p.z > 2.6f && p.z < 5.5f;
+                EXPECT_FALSE(inside) << "lazer mesh " << i << " reaches into the battery's place";
+            }
+    }
+    // The open exit's sparks and bolts start at its top and its four post tops.
+    {
+        CgoObject* m = Model("exit");
+        ASSERT_NE(m, nullptr);
+        const Vector3 anchors[] = {{0, 0, 18}, {-7.4f, -7.4f, 10}, {7.4f, -7.4f, 10}, {-7.4f, 7.4f, 10}, {7.4f, 7.4f, 10}};
+        for (const Vector3& a : anchors) {
+            float nearest = 1e9f;
+            for (int i = 0; i < m->meshCount; ++i)
+                for (int v = 0; v < m->meshes[i]->vertexCount; ++v) {
+                    Vector3 p = m->meshes[i]->vertices[v].position.TransformPoint(m->meshes[i]->local);
+                    nearest = std::min(nearest, std::sqrt((p.x - a.x) * (p.x - a.x) + (p.y - a.y) * (p.y - a.y) +
+                                                          (p.z - a.z) * (p.z - a.z)));
+                }
+            EXPECT_LT(nearest, 2.0f) << "nothing of the exit near (" << a.x << ", " << a.y << ", " << a.z << ")";
+        }
+    }
     // The mirror's glass stands on the diagonal x = y, so a beam along x turns along y.
     {
         CgoObject* m = Model("mirror");
