@@ -17,6 +17,7 @@
 #include "content/pictures/paint.h"
 #include "core/app/app.h"
 #include "core/assets/geom_object.h"
+#include "core/assets/particles.h"
 #include "core/assets/static_mesh.h"
 #include "core/math/random.h"
 #include "core/render/device.h"
@@ -343,6 +344,53 @@ TEST_F(ContactSheet, SceneFromTheGameplayCamera) {
     WritePng(frame, SheetDir() / "scene.png");
     std::set<uint32_t> colours(frame.begin(), frame.end());
     EXPECT_GT(colours.size(), 5000u);
+}
+
+// The effects atlas drawn as the effects draw it: camera-facing sprites queued and drawn
+// back to front, in each cell's blend mode, over the ground. Rows: the explosion's 48
+// frames; then glints, grass tufts (standing on their point), sparks, glows and smoke.
+TEST_F(ContactSheet, EffectSpritesFromTheGameplayCamera) {
+    effectsAtlas = textureCache.Load("exploanim.tga");
+    ASSERT_NE(effectsAtlas, nullptr);
+    ClearTarget(Color(0x6E, 0x8C, 0x64, 255));
+    ClearDepth(1.0f);
+    BeginScene();
+    SetDefaultRenderStates();
+    Matrix projection;
+    projection.PerspectiveFovLH(0.7853982f, float(kWidth) / kHeight, 1, 1500);
+    SetProjectionTransform(&projection);
+    const float distance = 70.0f;
+    viewMatrix.LookAt(Vector3(0, distance * 0.6691306f, distance * 0.7431448f), Vector3(0, 0, 0),
+                      Vector3(0, -0.7431448f, 0.6691306f));
+    SetViewTransform(&viewMatrix);
+    viewFrustum.Update();
+    SetWorldTransform(nullptr);
+    SetRenderState(D3DRS_LIGHTING, FALSE);
+    BindTexture(textureCache.Load("dirt02.jpg"));
+    DrawTexturedQuad(Vector3(-50, -50, 0), Vector3(50, -50, 0), Vector3(50, 50, 0), Vector3(-50, 50, 0));
+    ResetEffects();
+    for (int k = 0; k < 48; ++k)
+        QueueEffectSprite(Vector3(-33 + (k % 12) * 6.0f, -24 + (k / 12) * 7.0f, 4), 0, 6, Color(255, 255, 255, 255), 0, k);
+    struct Sprite {
+        int cell, blend;
+        float rotation, size;
+        Color colour;
+    };
+    const Sprite others[] = {{56, 2, 0, 6, Color(200, 255, 200, 255)}, {50, 2, -90, 7, Color(230, 240, 230, 255)},
+                             {52, 2, 0, 4, Color(255, 255, 255, 255)}, {53, 0, 0, 5, Color(200, 200, 255, 255)},
+                             {54, 0, 0, 6, Color(255, 220, 160, 255)}, {55, 3, 0, 6, Color(220, 220, 220, 220)},
+                             {60, 0, 0, 4, Color(180, 200, 255, 255)}, {61, 2, -90, 4, Color(255, 120, 80, 255)},
+                             {62, 0, 0, 6, Color(255, 200, 120, 255)}, {63, 0, 0, 7, Color(230, 255, 230, 255)}};
+    for (int i = 0; i < 10; ++i)
+        QueueEffectSprite(Vector3(-30 + i * 6.5f, 10, 4), others[i].rotation, others[i].size, others[i].colour,
+                          others[i].blend, others[i].cell);
+    DrawEffectSprites();
+    EndScene();
+    std::vector<uint32_t> frame = ReadBack();
+    ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight);
+    WritePng(frame, SheetDir() / "effects.png");
+    std::set<uint32_t> colours(frame.begin(), frame.end());
+    EXPECT_GT(colours.size(), 2000u);
 }
 
 // Every picture of textures.dat, decoded by the game's own decoders, in a named grid
