@@ -4,6 +4,7 @@
 // scale and root offset, 3 ahead and 8 up while it aims.
 #include "content/characters/characters.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/characters/biped.h"
@@ -684,10 +685,10 @@ CharacterSet Vilka() {
     return set;
 }
 
-// The sniper: lanky, in a helmet, with a long gun held level at the waist. While it aims
-// the muzzle is 6.25 ahead and 11.25 up in the model, which its scale of 0.8 and root offset
-// (-2, 0, -1) put 3 ahead and 8 up.
-constexpr float kSniperMuzzleX = 6.25f, kSniperMuzzleZ = 11.25f;
+// The sniper: lanky, in a helmet, with a gun held level at the waist. While it aims the
+// muzzle is 3.75 ahead and 10 up in the model, which its scale of 0.8 puts 3 ahead and 8 up
+// (its root path takes back the root offset of its kind).
+constexpr float kSniperMuzzleX = 3.75f, kSniperMuzzleZ = 10.0f;
 
 CharacterSet Sniper() {
     CharacterSet set;
@@ -713,13 +714,13 @@ CharacterSet Sniper() {
     l.headOrient = UpFrame();
     l.eye = V3(1.9f, 0.8f, 18.0f);
     l.shoulder = V3(0, 2.2f, 14.2f);
-    l.elbow = V3(1.6f, 2.3f, 11.8f);
-    l.wrist = V3(3.2f, 0.8f, 11.4f);
+    l.elbow = V3(1.0f, 2.3f, 11.8f);
+    l.wrist = V3(1.9f, 0.8f, 10.2f);
     l.thigh = V3(0, 1.2f, 7.6f);
     l.knee = V3(0.2f, 1.3f, 4.0f);
     l.ankle = V3(0, 1.3f, 0.8f);
     Biped b = BuildBiped(rig, l);
-    const float gripX = 2.2f;
+    const float gripX = 0.6f;
     int gunBone = rig.AddBone("sniper Gun", b.spine, V3(gripX, 0, kSniperMuzzleZ));
 
     rig.AddBlend(Ellipsoid(V3(0, 0, 11.5f), V3(1.7f, 2.2f, 3.6f), 8, 12, uniform), b.pelvis, b.spine, V3(0, 0, 7.5f),
@@ -730,10 +731,10 @@ CharacterSet Sniper() {
     AddEyes(rig, b, 0.6f, white, pupil);
     // The gun: stock, body and a long barrel ending at the muzzle.
     rig.Add(Ellipsoid(V3(gripX - 0.9f, 0, kSniperMuzzleZ - 0.2f), V3(1.5f, 0.5f, 0.8f), 4, 8, wood), gunBone);
-    rig.Add(Limb(V3(gripX + 0.2f, 0, kSniperMuzzleZ), V3(gripX + 2.0f, 0, kSniperMuzzleZ), 0.6f, 0.6f, 6, gun), gunBone);
-    rig.Add(Limb(V3(gripX + 2.0f, 0, kSniperMuzzleZ), V3(kSniperMuzzleX, 0, kSniperMuzzleZ), 0.3f, 0.28f, 6, gun),
+    rig.Add(Limb(V3(gripX + 0.2f, 0, kSniperMuzzleZ), V3(gripX + 1.8f, 0, kSniperMuzzleZ), 0.6f, 0.6f, 6, gun), gunBone);
+    rig.Add(Limb(V3(gripX + 1.6f, 0, kSniperMuzzleZ), V3(kSniperMuzzleX, 0, kSniperMuzzleZ), 0.3f, 0.28f, 6, gun),
             gunBone);
-    rig.Add(Limb(V3(gripX + 1.4f, 0, kSniperMuzzleZ + 0.4f), V3(gripX + 2.6f, 0, kSniperMuzzleZ + 0.4f), 0.2f, 0.2f, 6, gun),
+    rig.Add(Limb(V3(gripX + 0.9f, 0, kSniperMuzzleZ + 0.6f), V3(gripX + 2.2f, 0, kSniperMuzzleZ + 0.6f), 0.2f, 0.2f, 6, gun),
             gunBone);
     AddLimbs(rig, b, 0.5f, 0.45f, 0.65f, 0.55f, uniform, uniform, skin, 0.45f, boots, V3(1.3f, 0.6f, 0.55f));
     set.picture = atlas.image;
@@ -936,8 +937,8 @@ CharacterSet Bugai() {
     rig.Add(Limb(V3(4.3f, 0.7f, 7.6f), V3(4.3f, -0.7f, 7.6f), 0.2f, 0.2f, 6, ring), b.head);
     for (int side = -1; side <= 1; side += 2) {
         float s = float(side);
-        rig.Add(Limb(V3(1.2f, 1.8f * s, 10.6f), V3(1.6f, 3.6f * s, 11.3f), 0.5f, 0.35f, 6, horn), b.head);
-        rig.Add(Limb(V3(1.6f, 3.6f * s, 11.3f), V3(2.6f, 3.9f * s, 11.6f), 0.35f, 0.08f, 6, horn), b.head);
+        rig.Add(Limb(V3(1.2f, 1.8f * s, 10.6f), V3(1.5f, 3.2f * s, 11.0f), 0.5f, 0.35f, 6, horn), b.head);
+        rig.Add(Limb(V3(1.5f, 3.2f * s, 11.0f), V3(2.3f, 3.3f * s, 11.3f), 0.35f, 0.08f, 6, horn), b.head);
     }
     AddEyes(rig, b, 0.55f, white, pupil);
     AddLimbs(rig, b, 0.95f, 0.85f, 1.1f, 0.9f, hide, hide, hoof, 1.0f, hoof, V3(1.2f, 1.0f, 0.7f));
@@ -1009,15 +1010,34 @@ CharacterSet Bugai() {
     return set;
 }
 
+// The game draws each kind shifted by its root offset; every clip's root path takes that
+// back, so the body stands centred on its position with its feet on the ground. Clips that
+// only the menu plays, on a character without the offset, are left out.
+void TakeBackRootOffset(CharacterSet& set, const V3& rootOffset, const std::vector<std::string>& menuOnly) {
+    for (Clip& clip : set.clips) {
+        if (std::find(menuOnly.begin(), menuOnly.end(), clip.name) != menuOnly.end()) continue;
+        auto pose = clip.pose;
+        clip.pose = [pose, rootOffset](float t) {
+            Pose p = pose(t);
+            p.root = p.root - rootOffset;
+            return p;
+        };
+    }
+}
+
 }  // namespace
 
 std::vector<CharacterSet> AllCharacters() {
     std::vector<CharacterSet> all;
     all.push_back(Hero());
+    TakeBackRootOffset(all.back(), V3(-1, 0, 0), {"glavnyi_sintezator.anm", "history.anm"});
     all.push_back(Vilka());
+    TakeBackRootOffset(all.back(), V3(0, 0, -0.5f), {});
     all.push_back(Sniper());
+    TakeBackRootOffset(all.back(), V3(-2, 0, -1), {});
     all.push_back(Dlinnyi());
     all.push_back(Bugai());
+    TakeBackRootOffset(all.back(), V3(-1, 0, 0), {});
     return all;
 }
 

@@ -279,7 +279,13 @@ TEST_F(CharacterData, EachKindFitsItsHeightAndCullingSphere) {
             }
             EXPECT_LE(top, kind.height) << "taller than its height";
             EXPECT_GE(top, kind.height * 0.75f) << "much shorter than its height";
-            EXPECT_NEAR(bottom, kind.rootOffset.z, 0.6f) << "feet off the ground";
+            EXPECT_NEAR(bottom, 0.0f, 0.4f) << "feet off the ground";
+            // The body stands over its position (the game shifts it by the kind's root offset).
+            int pelvis = c.FindBone((std::string(kind.name) + " Pelvis").c_str());
+            ASSERT_GE(pelvis, 0);
+            Vector3 hips = characters_fixture::Drawn(c, c.bonePositions[pelvis]);
+            EXPECT_NEAR(hips.x, 0.0f, 0.3f);
+            EXPECT_NEAR(hips.y, 0.0f, 0.3f);
             // Feet planted apart already lie a little outside a sphere of radius height / 2
             // resting on the ground; nothing reaches much farther.
             EXPECT_LE(reach, kind.height / 2 * 1.2f) << "outside the culling sphere";
