@@ -532,21 +532,45 @@ TEST_F(CharacterData, DeathsEndLyingStill) {
     c.Release();
 }
 
-// The bugai's foot is out in front at each of its two kicks and drawn back between them.
-TEST_F(CharacterData, TheBugaiKicksTwice) {
-    Character c;
-    characters_fixture::LoadAsKind(c, KindNamed("bugai"));
-    Animation* a = animationLibrary.Load("bugai_ataka.anm");
-    std::vector<int> feet = VerticesOf(c, {c.FindBone("bugai L Foot"), c.FindBone("bugai R Foot")});
-    auto reach = [&](float elapsedShare) {
-        characters_fixture::PoseAt(c, a, elapsedShare * float(a->length) - 200, 0);
-        float x = -1e9f;
-        for (int v : feet) x = std::max(x, characters_fixture::Drawn(c, c.skinnedPositions[v]).x);
-        return x;
+// Each blow is out in front on the tick the game strikes it (the clip runs 200 ms behind
+// the state, after its fade) and drawn back where the Part swings it: the bugai's two kicks,
+// the hero's kick and the vilka's bite.
+TEST_F(CharacterData, BlowsAreOutInFrontWhenTheGameStrikes) {
+    struct Blow {
+        const char* kind;
+        const char* animation;
+        std::vector<const char*> bones;  // what strikes
+        std::vector<float> strikes;      // shares of the state elapsed
+        float reach;                     // ahead of the position at least
+        std::vector<float> drawnBack;    // shares at which it is behind `back`
+        float back;
     };
-    for (float kick : {0.3f, 0.7f}) EXPECT_GT(reach(kick), 5.0f) << "kick at " << kick;
-    for (float swing : {0.2f, 0.6f}) EXPECT_LT(reach(swing), 2.5f) << "swing at " << swing;
-    c.Release();
+    const Blow blows[] = {
+        {"bugai", "bugai_ataka.anm", {"bugai L Foot", "bugai R Foot"}, {0.3f, 0.7f}, 5.5f, {0.2f, 0.6f}, 3.0f},
+        {"glavnyi", "pinok.anm", {"glavnyi R Foot"}, {0.6f}, 4.0f, {0.45f}, 2.5f},
+        {"vilka", "vilka_ataka.anm", {"vilka Jaw"}, {0.8f}, 5.5f, {0.55f}, 4.5f},
+    };
+    for (const Blow& blow : blows) {
+        SCOPED_TRACE(blow.animation);
+        Character c;
+        characters_fixture::LoadAsKind(c, KindNamed(blow.kind));
+        Animation* a = animationLibrary.Load(blow.animation);
+        std::set<int> bones;
+        for (const char* name : blow.bones) {
+            ASSERT_GE(c.FindBone(name), 0) << name;
+            bones.insert(c.FindBone(name));
+        }
+        std::vector<int> vertices = VerticesOf(c, bones);
+        auto reach = [&](float elapsedShare) {
+            characters_fixture::PoseAt(c, a, std::max(0.0f, elapsedShare * float(a->length) - 200), 0);
+            float x = -1e9f;
+            for (int v : vertices) x = std::max(x, characters_fixture::Drawn(c, c.skinnedPositions[v]).x);
+            return x;
+        };
+        for (float at : blow.strikes) EXPECT_GT(reach(at), blow.reach) << "strike at " << at;
+        for (float at : blow.drawnBack) EXPECT_LT(reach(at), blow.back) << "drawn back at " << at;
+        c.Release();
+    }
 }
 
 // In the menu the hero stands at the origin with heading 120 before the keyboard at
