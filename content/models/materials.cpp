@@ -331,6 +331,7 @@ std::vector<NamedPicture> ModelTextures() {
         {"bed.jpg", Bed},
         {"hazard.jpg", Hazard},
         {"laser_glass.jpg", [] { return Painted(64, Rgb8(255, 90, 70), 1030, 0.3f); }},
+        {"exit_glow.jpg", [] { return Painted(64, Rgb8(150, 235, 255), 1031, 0.5f); }},
     };
 }
 

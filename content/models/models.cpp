@@ -232,6 +232,17 @@ static Model Bush() {
     for (int k = 0; k < 6; ++k) cards.Append(FlatCard(2.6f, 2.6f + (k % 3) * 0.6f, 60, k * 60.0f), Moved(0, 0, 0));
     m.parts.push_back(Part("kust01", std::move(blobs), "foliage.jpg"));
     m.parts.push_back(Part("kust01_leaf", std::move(cards), "leaves.tga"));
+    // Red berries dotted over the leaves.
+    Mesh berries;
+    for (int k = 0; k < 10; ++k) {
+        // On the surface of one of the blobs, on its upper half.
+        const float* b = spots[k % 5];
+        float a = k * 2.39996f, up = 0.2f + 0.6f * Hash2(k, 2, 95);
+        float across = std::sqrt(1 - up * up) * b[3] * 0.92f;
+        berries.Append(Sphere(0.3f, 3, 5),
+                       Moved(b[0] + std::cos(a) * across, b[1] + std::sin(a) * across, b[2] + up * b[3] * 0.85f * 0.92f));
+    }
+    m.parts.push_back(Part("kust01_berry", std::move(berries), "red_paint.jpg"));
     return m;
 }
 
@@ -602,7 +613,7 @@ static Model Exit() {
     // The crystal at the top.
     Profile crystal = {{0, 15.8f}, {1.3f, 17.4f}, {0, 20.0f}};
     orbs.Append(Lathe(crystal, 6, Full(), false, false));
-    m.parts.push_back(Part("exit_orb", std::move(orbs), "laser_glass.jpg"));
+    m.parts.push_back(Part("exit_orb", std::move(orbs), "exit_glow.jpg"));
     m.bounds.push_back(Circle("top", {0, 0, 18.0f}, 1.5f));
     return m;
 }
