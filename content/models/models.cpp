@@ -838,8 +838,10 @@ static Model ClockModel() {
 static Model Hat() {
     // The invisibility bonus: a pointed wizard's hat. The hero also wears this mesh.
     Model m{"bonus_nevidimka", {}, {}};
-    Mesh hat = Lathe({{2.2f, 0}, {2.2f, 0.25f}, {1.0f, 0.35f}, {0.8f, 1.6f}, {0.45f, 2.8f}, {0, 3.8f}}, 12, Full(), true, false);
-    for (V3& p : hat.positions) p.x += p.z * p.z * 0.03f;  // the tip bends a little
+    // Sized for the hero's head: its crown (about 2.6 round where the hat sits) fits inside.
+    Mesh hat = Lathe({{3.4f, 0}, {3.4f, 0.3f}, {2.7f, 0.45f}, {2.2f, 2.0f}, {1.2f, 3.6f}, {0, 5.4f}}, 14, Full(), true,
+                     false);
+    for (V3& p : hat.positions) p.x += p.z * p.z * 0.025f;  // the tip bends a little
     hat.smooth = true;
     m.parts.push_back({"nevidimka.msh", std::move(hat), "hat.jpg"});
     return m;
@@ -868,14 +870,16 @@ static Model Synth() {
     Mesh stand;
     for (int s = -1; s <= 1; s += 2)
         for (int d = -1; d <= 1; d += 2) {
-            Mesh leg = Cylinder(0.2f, 0.2f, 0, 6.0f, 5, Full(), false);
+            Mesh leg = Cylinder(0.2f, 0.2f, 0, 4.4f, 5, Full(), false);
             Xform t;
-            t.RotX(d * 25.0f).Move(s * 2.8f, 0, 0.3f);
+            t.RotX(d * 25.0f).Move(s * 2.8f, 0, 1.2f);
             stand.Append(leg, t);
         }
     m.parts.push_back(Part("sintezator_stand", std::move(stand), "metal_dark.jpg"));
+    // Set back from the player (whose body is about 3 units round and who stands about 4
+    // units from the synthesizer's origin) and at the height of his hands.
     Xform turn;
-    turn.RotZ(180);
+    turn.Move(0, 1.2f, -0.9f).RotZ(180);
     for (ModelPart& p : m.parts) p.mesh.Transform(turn);
     return m;
 }
