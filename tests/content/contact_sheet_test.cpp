@@ -32,7 +32,7 @@
 #include "platform/d3dx/image_decode.h"
 #include "tests/content/content_list.h"
 
-HWND CreateTestWindow();  // tests/render/gl_test_window.cpp
+HWND CreateSheetWindow();  // sheet_window.cpp
 
 namespace fs = std::filesystem;
 
@@ -50,7 +50,7 @@ protected:
         use32BitColour = 1;
         dataDir = content_list::DataDir();
         if (!fs::exists(fs::path(dataDir) / "geomobjs.dat")) return;
-        mainWindow = CreateTestWindow();
+        mainWindow = CreateSheetWindow();
         if (!mainWindow) return;
         previousDir = fs::current_path().string();
         fs::current_path(dataDir);
