@@ -399,6 +399,29 @@ TEST_F(GLProbe, AlphaTestAtTheGameReferences) {
     }
 }
 
+// A TGA's alpha reaches the alpha test through the stage's alpha modulate, as the
+// alpha-tested textures of the game's plants and fences need.
+TEST_F(GLProbe, TextureAlphaIsTested) {
+    using namespace testimages;
+    IDirect3DTexture8* t =
+        Load(MakeTga(8, 8, Quadrants(8, 8, 0x00FF0000u, 0xFFFF0000u, 0x7FFF0000u, 0x80FF0000u), 32, true, false));
+    ASSERT_NE(t, nullptr);
+    dev->SetTexture(0, t);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    dev->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+    dev->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
+    dev->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    dev->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    dev->SetRenderState(D3DRS_ALPHAREF, 128);
+    FullScreen(0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(16, 16), 0u);        // alpha 0
+    EXPECT_EQ(Pixel(48, 16), 0xFF0000u);  // alpha 255
+    EXPECT_EQ(Pixel(16, 48), 0u);        // alpha 127
+    EXPECT_EQ(Pixel(48, 48), 0xFF0000u);  // alpha 128
+    dev->SetTexture(0, nullptr);
+    t->Release();
+}
+
 TEST_F(GLProbe, BlendPairs) {
     const DWORD dst = 0xFF406080u;                  // the cleared target
     const DWORD src = (0x40u << 24) | 0x00C08020u;  // alpha 64
