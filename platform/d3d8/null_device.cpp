@@ -1,6 +1,7 @@
 // The null backend: resources in memory, draws counted, nothing rasterised. Clears do
 // fill the colour target's memory, so code that clears and reads back sees the colour.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/d3d8/device_core.h"
@@ -37,10 +38,13 @@ public:
         WritePixel(s->desc.Format, pixel, colour);
         UINT x1 = std::min(viewport.X + viewport.Width, s->desc.Width);
         UINT y1 = std::min(viewport.Y + viewport.Height, s->desc.Height);
-        for (UINT y = viewport.Y; y < y1; ++y) {
-            BYTE* row = s->bits.data() + size_t(y) * s->pitch;
-            for (UINT x = viewport.X; x < x1; ++x) std::copy(pixel, pixel + bpp, row + size_t(x) * bpp);
-        }
+        // One row is filled pixel by pixel, the others are copies of it.
+        if (x1 <= viewport.X || y1 <= viewport.Y) return D3D_OK;
+        BYTE* first = s->bits.data() + size_t(viewport.Y) * s->pitch + size_t(viewport.X) * bpp;
+        size_t rowBytes = size_t(x1 - viewport.X) * bpp;
+        for (size_t x = 0; x < rowBytes; x += bpp) std::copy(pixel, pixel + bpp, first + x);
+        for (UINT y = viewport.Y + 1; y < y1; ++y)
+            std::memcpy(s->bits.data() + size_t(y) * s->pitch + size_t(viewport.X) * bpp, first, rowBytes);
         SurfaceMemoryChanged(s);
         return D3D_OK;
     }
