@@ -146,11 +146,11 @@ Angles Flinch(float f, float strength) {
     std::vector<Key> keys(5);
     keys[0].at = 0;
     keys[1].at = 0.15f;
-    keys[1].pose.lean = -18 * strength;
-    keys[1].pose.nod = -20 * strength;
+    keys[1].pose.lean = -14 * strength;
+    keys[1].pose.nod = -18 * strength;
     keys[1].pose.armOutL = keys[1].pose.armOutR = 45;
     keys[1].pose.elbowL = keys[1].pose.elbowR = 40;
-    keys[1].pose.x = -0.8f * strength;
+    keys[1].pose.x = -0.4f * strength;
     keys[1].pose.kneeL = keys[1].pose.kneeR = 20;
     keys[1].pose.legL = keys[1].pose.legR = 10;
     keys[1].pose.z = -0.3f;
@@ -294,7 +294,8 @@ CharacterSet Hero() {
     clip("zaryadka.anm", 32, 100, [](float f) {
         Angles a;
         float s = 0.5f - 0.5f * std::cos(f * 4 * 2 * kPi);
-        a.armOutL = a.armOutR = 10 + 150 * s;
+        a.armFwdL = a.armFwdR = 170 * s;
+        a.armOutL = a.armOutR = 10 + 15 * s;
         a.kneeL = a.kneeR = 50 * s;
         a.legL = a.legR = 25 * s;
         a.lean = 8 * s;
@@ -328,8 +329,8 @@ CharacterSet Hero() {
             k[1].pose.armFwdL = 40;
             k[1].pose.elbowL = 90;
             k[2].at = at;
-            k[2].pose.lean = 22;
-            k[2].pose.nod = 30;
+            k[2].pose.lean = 16;
+            k[2].pose.nod = 26;
             k[2].pose.armFwdL = 50;
             k[2].pose.elbowL = 100;
             k[2].pose.z = -0.3f;
@@ -433,13 +434,13 @@ CharacterSet Hero() {
         std::vector<Key> k(4);
         k[0].at = 0;
         k[1].at = 0.35f;
-        k[1].pose.lean = 50;
-        k[1].pose.nod = 20;
+        k[1].pose.lean = 34;
+        k[1].pose.nod = 12;
         k[1].pose.armFwdL = 20;
         k[1].pose.armOutR = 40;
         k[1].pose.armFwdR = 60;
         k[1].pose.elbowR = 70;
-        k[1].pose.x = -0.5f;
+        k[1].pose.x = -0.8f;
         k[2].at = 0.65f;
         k[2].pose = k[1].pose;
         k[3].at = 1;
@@ -470,13 +471,13 @@ CharacterSet Hero() {
         std::vector<Key> k(5);
         k[0].at = 0;
         k[1].at = 0.15f;
-        k[1].pose.lean = -20;
+        k[1].pose.lean = -10;
         k[1].pose.nod = -30;
         k[1].pose.armOutL = k[1].pose.armOutR = 70;
         k[1].pose.kneeL = k[1].pose.kneeR = 20;
         k[2].at = 0.45f;
         k[2].pose.bodyPitch = 82;
-        k[2].pose.x = 1.5f;
+        k[2].pose.x = -3.5f;  // the feet slide back so that he lies on his block and the next
         k[2].pose.z = 1.6f;
         k[2].pose.armFwdL = k[2].pose.armFwdR = 150;
         k[2].pose.nod = -20;
@@ -499,7 +500,7 @@ CharacterSet Hero() {
         k[1].pose.kneeL = 40;
         k[2].at = 0.5f;
         k[2].pose.bodyRoll = -85;
-        k[2].pose.y = 1.5f;
+        k[2].pose.y = -3.5f;  // sliding right as he falls left, onto the neighbour block
         k[2].pose.z = 1.8f;
         k[2].pose.armOutR = 120;
         k[2].pose.armOutL = 30;
@@ -514,31 +515,36 @@ CharacterSet Hero() {
         return Sample(k, f);
     });
     // At the synthesizer in the menu. The menu stands him at the origin with heading 120 and
-    // the keyboard at (-2.5, 3) turned by 210: in his own frame the board's near edge runs
-    // across him 2.45 ahead, its top 5.6 up. He steps back half a unit to clear it with his
-    // belly and reaches with straight arms for the keys, tapping them in turn.
+    // the keyboard at (-2.5, 3) turned by 210: in his own frame its keys start about 3.7
+    // ahead and lie about 4.9 up. He leans over them and reaches with straight arms, tapping
+    // the keys in turn.
     {
         const V3 shoulderL = l.shoulder, shoulderR = Mirror(l.shoulder);
         const V3 restL = Normalized(l.wrist - l.shoulder), restR = Normalized(Mirror(l.wrist) - Mirror(l.shoulder));
+        const V3 pivot(0, 0, l.spine);
         const int armL = b.armL, armR = b.armR;
-        const float back = 0.5f;
+        const float lean = 24;
+        // The arm's turn, relative to the leaning spine, that points it at the target.
+        auto aim = [=](const V3& shoulder, const V3& rest, const V3& target) {
+            M3 bend = RotY(lean);
+            V3 posed = pivot + Apply(shoulder - pivot, bend);
+            return RotateOnto(rest, Apply(target - posed, Transpose(bend)));
+        };
         auto reach = [=](Pose& p, const Angles& a) {
             if (a.extra[0] <= 0) return;
-            V3 targetL(2.75f + back, 2.3f + a.extra[1], 6.3f + a.extra[2]);
-            V3 targetR(2.75f + back, -2.3f + a.extra[1], 6.3f + a.extra[3]);
-            p.Set(armL, RotateOnto(restL, targetL - shoulderL));
-            p.Set(armR, RotateOnto(restR, targetR - shoulderR));
+            p.Set(armL, aim(shoulderL, restL, V3(4.1f, 2.2f + a.extra[1], 5.6f + a.extra[2])));
+            p.Set(armR, aim(shoulderR, restR, V3(4.1f, -2.2f + a.extra[1], 5.6f + a.extra[3])));
         };
         set.clips.push_back(MakeClip(
             "glavnyi_sintezator.anm", 40, 50, rig, b,
             [=](float f) {
                 Angles a;
-                a.x = -back;
+                a.lean = lean;
                 a.extra[0] = 1;
                 a.extra[1] = 0.35f * Wave(f, 2);
-                a.extra[2] = 0.25f * std::max(0.0f, Wave(f, 8));
-                a.extra[3] = 0.25f * std::max(0.0f, Wave(f, 8, 0.5f));
-                a.nod = 14 + 6 * Wave(f, 8);
+                a.extra[2] = 0.3f * std::max(0.0f, Wave(f, 8));
+                a.extra[3] = 0.3f * std::max(0.0f, Wave(f, 8, 0.5f));
+                a.nod = 6 + 6 * Wave(f, 8);
                 a.turn = 10 * Wave(f, 2);
                 a.tilt = 5 * Wave(f, 4);
                 a.kneeL = 12 * std::max(0.0f, Wave(f, 4));

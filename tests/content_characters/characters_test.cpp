@@ -573,6 +573,59 @@ TEST_F(CharacterData, BlowsAreOutInFrontWhenTheGameStrikes) {
     }
 }
 
+// The hero's animations stay on the cells the game keeps free for them: his own 2 x 2
+// block (5 units each way from his corner), the two cells ahead for the lunging
+// exercises, the border behind and to his left for the second dance (played facing +y:
+// the cells at -x and -y of his block), the neighbour corner he falls toward for the
+// deaths. Measured facing +x, a little slack for hands and feet.
+TEST_F(CharacterData, TheHeroKeepsToTheCellsLeftFreeForHim) {
+    struct Room {
+        const char* animation;
+        float backX, aheadX, rightY, leftY;
+    };
+    const float own = 7.0f, more = 11.0f;
+    const std::set<std::string> special = {"zaryadka2.anm", "dance2.anm", "death.anm", "death2.anm"};
+    std::vector<Room> rooms = {{"zaryadka2.anm", own, more, own, own},
+                               {"dance2.anm", more, own, own, more},
+                               {"death.anm", own, more + 1, own, own},
+                               {"death2.anm", own, own, own, more + 1}};
+    for (const std::string& name : KindNamed("glavnyi").animations)
+        if (!special.count(name) && name != "glavnyi_sintezator.anm" && name != "history.anm")
+            rooms.push_back({nullptr, own, own, own, own});
+    Character c;
+    characters_fixture::LoadAsKind(c, KindNamed("glavnyi"));
+    // The ponytail is hair: it may swing over a neighbour cell.
+    const int tail = c.FindBone("glavnyi Ponytail1");
+    std::set<int> tailBones = {tail};
+    for (int k = 0; k < c.skinMesh->bones[tail].childCount; ++k) tailBones.insert(c.skinMesh->bones[tail].children[k]);
+    std::vector<int> tailList = VerticesOf(c, tailBones);
+    std::set<int> hair(tailList.begin(), tailList.end());
+    size_t plain = 0;
+    std::vector<std::string> plainNames;
+    for (const std::string& name : KindNamed("glavnyi").animations)
+        if (!special.count(name) && name != "glavnyi_sintezator.anm" && name != "history.anm") plainNames.push_back(name);
+    for (const Room& r : rooms) {
+        std::string name = r.animation ? r.animation : plainNames[plain++];
+        Animation* a = animationLibrary.Load(name.c_str());
+        float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+        for (int k = 0; k < a->frameCount; ++k) {
+            characters_fixture::PoseAt(c, a, float(k * a->frameTime), 0);
+            std::vector<Vector3> drawn = DrawnVertices(c);
+            for (size_t v = 0; v < drawn.size(); ++v) {
+                if (hair.count(int(v))) continue;
+                const Vector3& p = drawn[v];
+                lo[0] = std::min(lo[0], p.x), hi[0] = std::max(hi[0], p.x);
+                lo[1] = std::min(lo[1], p.y), hi[1] = std::max(hi[1], p.y);
+            }
+        }
+        EXPECT_GE(lo[0], -r.backX) << name << " reaches back";
+        EXPECT_LE(hi[0], r.aheadX) << name << " reaches ahead";
+        EXPECT_GE(lo[1], -r.rightY) << name << " reaches right";
+        EXPECT_LE(hi[1], r.leftY) << name << " reaches left";
+    }
+    c.Release();
+}
+
 // In the menu the hero stands at the origin with heading 120 before the keyboard at
 // (-2.5, 3, 0) turned by 210: through the whole clip his hands are on the board and the
 // rest of him stays out of it.
