@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/app/app.h"
 #include "core/assets/animation.h"
 #include "core/assets/skin_mesh.h"
+#include "core/assets/static_mesh.h"
 #include "core/math/random.h"
 #include "core/render/device.h"
 #include "core/render/frustum.h"
@@ -55,6 +57,7 @@ protected:
         ready = true;
     }
     static void TearDownTestSuite() {
+        staticMeshCache.Clear();
         animationLibrary.Clear();
         skinMeshCache.Clear();
         textureCache.ReleaseAll();
@@ -68,7 +71,8 @@ protected:
 
     // Draws the character posed at `ms` of the animation, framed for its height, and
     // returns the frame, top row first.
-    static std::vector<uint32_t> Draw(Character& c, Animation* a, float ms, float height) {
+    static std::vector<uint32_t> Draw(Character& c, Animation* a, float ms, float height,
+                                      const std::function<void()>& extra = nullptr) {
         Vector3 centre(0, 0, height * 0.5f);
         float d = height * 2.0f;
         // From the camera's side (+y), 25 degrees above the ground.
@@ -102,6 +106,7 @@ protected:
         // Three quarters toward the camera, so both the face and the profile read.
         characters_fixture::PoseAt(c, a, ms, 60);
         c.Render();
+        if (extra) extra();
         EndScene();
 
         std::vector<uint32_t> pixels;
@@ -137,15 +142,42 @@ TEST_F(CharacterSheet, EveryCharacterDrawsInEveryAnimation) {
     for (const Kind& kind : characters_fixture::Kinds()) {
         Character c;
         characters_fixture::LoadAsKind(c, kind);
-        const int rows = int(kind.animations.size());
+        const bool hero = std::string(kind.name) == "glavnyi";
+        // The hero gets a last row as he looks while invisible: ponytail tucked, hat on.
+        const int rows = int(kind.animations.size()) + (hero ? 1 : 0);
         Image page(columns * tileW, rows * (tileH + label), Rgb8(40, 40, 44));
         for (int row = 0; row < rows; ++row) {
-            const std::string& name = kind.animations[size_t(row)];
-            Animation* a = animationLibrary.Load(name.c_str());
+            const bool hatRow = row == int(kind.animations.size());
+            const std::string name = hatRow ? std::string("stand.anm, invisible") : kind.animations[size_t(row)];
+            Animation* a = animationLibrary.Load(hatRow ? "stand.anm" : name.c_str());
+            std::function<void()> extra;
+            if (hatRow) {
+                c.extraBone = c.FindBone("glavnyi Ponytail1");
+                c.boneAdjust[3] = Matrix();
+                c.boneAdjust[3].RotateZ(-40);
+                const int nub = c.FindBone("glavnyi HeadNub");
+                StaticMesh* hat = staticMeshCache.GetOrLoad("nevidimka.msh");
+                TextureEntry* hatTexture = textureCache.Load("hat.jpg");
+                extra = [&c, nub, hat, hatTexture]() {
+                    // The hero's own placement of the hat, a then b for row vectors.
+                    auto then = [](const Matrix& x, const Matrix& y) { return y * x; };
+                    Matrix rx, ry, shift, at;
+                    rx.RotateX(12);
+                    ry.RotateY(90);
+                    shift.m42 = -0.6f;
+                    at.m41 = c.bonePositions[nub].x, at.m42 = c.bonePositions[nub].y, at.m43 = c.bonePositions[nub].z;
+                    Matrix m = then(then(then(then(then(then(rx, ry), shift), c.boneMatrices[nub]), at), c.modelMatrix),
+                                    c.worldMatrix);
+                    SetWorldTransform(&m);
+                    BindEnvMappedTexture(hatTexture);
+                    DrawMesh(hat);
+                    d3dDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+                };
+            }
             for (int col = 0; col < columns; ++col) {
                 // Moments off the quarters, which cycles of two or four beats would alias.
                 float ms = float(a->length) * (0.1f + 0.25f * float(col)) / 1.0f;
-                std::vector<uint32_t> frame = Draw(c, a, ms, kind.height);
+                std::vector<uint32_t> frame = Draw(c, a, ms, kind.height, extra);
                 ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight) << name;
                 int drawn = 0;
                 for (uint32_t p : frame) drawn += p != backdrop;
