@@ -315,6 +315,7 @@ Bytes EncodeSkin(const Rig& rig) {
             PutF(out, uv.u);
             PutF(out, 1.0f - uv.v);
         }
+    if (out.size() != skin_format::FileSize(uint64_t(V), uint64_t(B), uint64_t(F))) return {};
     return out;
 }
 
@@ -338,7 +339,7 @@ Bytes EncodeAnm(const Rig& rig, const Clip& clip) {
     for (const Pose& p : poses) PutV(out, p.root);
     for (int t = 0; t < T; ++t)
         for (int k = 0; k < K; ++k) PutV(out, EulerRadOf(TrackRotation(rig, t, poses[k].rotations[t])));
-    (void)anm_format::kHeaderSize;
+    if (out.size() != anm_format::FileSize(uint64_t(T), uint64_t(K))) return {};
     return out;
 }
 

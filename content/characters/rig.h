@@ -107,7 +107,8 @@ struct Clip {
 // computes them, for checks).
 void PoseBones(const Rig& rig, const Pose& pose, std::vector<V3>& positions, std::vector<M3>& frames);
 
-// File writers.
+// File writers. An empty result means the rig or clip cannot be written (its counts do
+// not add up to the layout).
 Bytes EncodeSkin(const Rig& rig);
 Bytes EncodeChr(const std::string& skinName, const std::string& textureName);
 Bytes EncodeAnm(const Rig& rig, const Clip& clip);

@@ -38,10 +38,19 @@ bool Check(const CharacterSet& c) {
 bool MakeCharacters(ContentOutput& out) {
     for (CharacterSet& c : AllCharacters()) {
         if (!Check(c)) return false;
+        Bytes skin = EncodeSkin(c.rig);
+        if (skin.empty()) return false;
         out.Archive("characters.dat", c.chrName, EncodeChr(c.skinName, c.textureName));
-        out.Archive("characters.dat", c.skinName, EncodeSkin(c.rig));
+        out.Archive("characters.dat", c.skinName, std::move(skin));
         out.Archive("textures.dat", c.textureName, EncodeJpeg(c.picture, 90));
-        for (const Clip& clip : c.clips) out.Archive("animations.dat", clip.name, EncodeAnm(c.rig, clip));
+        for (const Clip& clip : c.clips) {
+            Bytes anm = EncodeAnm(c.rig, clip);
+            if (anm.empty() || clip.name.size() >= 32) {
+                std::fprintf(stderr, "characters: cannot write %s\n", clip.name.c_str());
+                return false;
+            }
+            out.Archive("animations.dat", clip.name, std::move(anm));
+        }
     }
     return true;
 }
