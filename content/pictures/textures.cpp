@@ -432,14 +432,17 @@ static Image Icon(const std::string& kind) {
     const int s = 64;
     float c = s / 2.0f;
     Image im = IconBase(s, kGold);
-    if (kind == "main") {  // the hero's face: round, orange, with big eyes
-        im.FillCircle(c, c + 4, 20, Rgb8(250, 150, 50));
-        im.FillCircle(c - 7, c, 6, Rgb8(255, 255, 255));
-        im.FillCircle(c + 7, c, 6, Rgb8(255, 255, 255));
-        im.FillCircle(c - 6, c + 1, 3, Rgb8(20, 20, 40));
-        im.FillCircle(c + 8, c + 1, 3, Rgb8(20, 20, 40));
-        im.StrokeLine(c - 7, c + 13, c + 7, c + 13, 3, Rgb8(120, 40, 20));
-        im.FillCircle(c, c - 16, 5, Rgb8(90, 200, 60));
+    if (kind == "main") {  // the hero: a round face under an orange fringe, blue collar
+        im.FillCircle(c, c + 16, 13, Rgb8(60, 130, 220));
+        im.FillCircle(c, c + 2, 18, Rgb8(246, 196, 150));
+        im.FillCircle(c, c - 9, 15, Rgb8(230, 120, 30));
+        im.FillRect(c - 16, c - 9, c + 16, c - 4, Rgb8(246, 196, 150));
+        im.FillCircle(c - 7, c + 1, 5, Rgb8(250, 250, 250));
+        im.FillCircle(c + 7, c + 1, 5, Rgb8(250, 250, 250));
+        im.FillCircle(c - 6, c + 2, 2.5f, Rgb8(20, 30, 60));
+        im.FillCircle(c + 8, c + 2, 2.5f, Rgb8(20, 30, 60));
+        im.FillCircle(c + 1, c + 7, 2.5f, Rgb8(240, 150, 120));
+        im.StrokeLine(c - 5, c + 12, c + 5, c + 12, 2.5f, Rgb8(170, 40, 50));
     } else if (kind == "bomb") {
         im.FillCircle(c - 2, c + 3, 17, Rgb8(40, 40, 50));
         im.FillCircle(c - 8, c - 3, 5, Rgb8(150, 150, 170));
@@ -461,31 +464,40 @@ static Image Icon(const std::string& kind) {
         im.FillRect(c - 2, c, c + 2, c + 22, Rgb8(110, 70, 30));
         im.FillRoundRect(c - 18, c - 18, c + 18, c + 6, 3, Rgb8(180, 120, 60));
         DrawText(im, "?", c, c - 6, 24, Rgb8(255, 240, 200), true, 1.5f, Rgb8(80, 40, 10));
-    } else if (kind == "shorty") {  // vilka: a fork-shaped monster
-        im.FillCircle(c, c + 8, 13, Rgb8(90, 110, 200));
-        for (int k = -1; k <= 1; ++k) im.FillRect(c + k * 8 - 2, c - 18, c + k * 8 + 2, c, Rgb8(170, 180, 200));
+    } else if (kind == "shorty") {  // vilka: a green biter under a fork of four tines
+        for (int k = 0; k < 4; ++k) im.FillRect(c - 13 + k * 8, c - 20, c - 9 + k * 8, c, Rgb8(200, 205, 215));
+        im.FillRect(c - 13, c - 3, c + 15, c + 1, Rgb8(200, 205, 215));
+        im.FillCircle(c, c + 9, 13, Rgb8(150, 200, 60));
+        im.FillCircle(c, c + 13, 7, Rgb8(220, 230, 150));
         im.FillCircle(c - 5, c + 6, 3, Rgb8(255, 255, 255));
         im.FillCircle(c + 5, c + 6, 3, Rgb8(255, 255, 255));
         im.FillCircle(c - 5, c + 6, 1.5f, Rgb8(200, 0, 0));
         im.FillCircle(c + 5, c + 6, 1.5f, Rgb8(200, 0, 0));
-    } else if (kind == "sniper") {
-        im.FillCircle(c, c, 17, Rgb8(90, 150, 60));
-        im.FillCircle(c, c, 9, Rgb8(250, 240, 210));
+    } else if (kind == "sniper") {  // a helmeted head behind the cross hairs
+        im.FillCircle(c, c + 3, 13, Rgb8(190, 150, 200));
+        im.FillCircle(c, c - 4, 15, Rgb8(80, 90, 45));
+        im.FillRect(c - 17, c - 4, c + 17, c, Rgb8(110, 120, 60));
+        im.FillCircle(c - 5, c + 5, 2.5f, Rgb8(10, 10, 10));
+        im.FillCircle(c + 5, c + 5, 2.5f, Rgb8(10, 10, 10));
         im.StrokeLine(c - 22, c, c + 22, c, 2.5f, Rgb8(200, 20, 20));
         im.StrokeLine(c, c - 22, c, c + 22, 2.5f, Rgb8(200, 20, 20));
         im.FillCircle(c, c, 3, Rgb8(200, 20, 20));
     } else if (kind == "dlinny") {  // the long one
-        im.FillRoundRect(c - 8, c - 22, c + 8, c + 22, 8, Rgb8(180, 70, 160));
+        im.FillRoundRect(c - 9, c - 4, c + 9, c + 24, 6, Rgb8(90, 50, 150));
+        im.FillRoundRect(c - 7, c - 22, c + 7, c + 2, 7, Rgb8(120, 200, 210));
+        im.FillRect(c - 9, c - 2, c + 9, c + 1, Rgb8(230, 200, 60));
         im.FillCircle(c - 3, c - 12, 3, Rgb8(255, 255, 120));
         im.FillCircle(c + 3, c - 12, 3, Rgb8(255, 255, 120));
         im.StrokeLine(c - 3, c - 2, c + 3, c - 2, 2, Rgb8(60, 0, 40));
     } else if (kind == "bugay") {  // the bull
-        im.FillCircle(c, c + 4, 16, Rgb8(140, 80, 40));
+        im.FillCircle(c, c + 4, 16, Rgb8(130, 70, 40));
         im.StrokeLine(c - 12, c - 6, c - 22, c - 18, 5, Rgb8(240, 230, 200));
         im.StrokeLine(c + 12, c - 6, c + 22, c - 18, 5, Rgb8(240, 230, 200));
         im.FillCircle(c - 6, c, 3, Rgb8(255, 60, 30));
         im.FillCircle(c + 6, c, 3, Rgb8(255, 60, 30));
-        im.FillRoundRect(c - 8, c + 8, c + 8, c + 16, 4, Rgb8(200, 140, 120));
+        im.FillRoundRect(c - 8, c + 8, c + 8, c + 16, 4, Rgb8(220, 160, 140));
+        im.FillCircle(c, c + 17, 3, Rgba(0, 0, 0, 0));
+        im.StrokeLine(c - 3, c + 17, c + 3, c + 17, 2, Rgb8(230, 200, 70));
     }
     return im;
 }
