@@ -259,23 +259,23 @@ static Model Palm(int variant) {
         crown.Append(Frond(6.5f + Hash2(i, 2, 91) * 1.5f, 3.4f, 1.2f, 4.0f, 6), t);
     }
     crown.Append(Sphere(0.9f, 4, 6), Moved(0, 0, -0.4f));
-    crown.placement = {lean, 0, h};
+    crown.placement = {lean * 0.75f, 0, h};  // over the top ring of the bent trunk
     m.parts.push_back(Part(name + "_crown", std::move(crown), "palm_leaf.tga"));
     // A curved trunk of stacked rings.
     Mesh trunk;
     int segs = 7;
     for (int i = 0; i < segs; ++i) {
-        float t0 = (float)i / segs, t1 = (float)(i + 1) / segs;
+        float t0 = (float)i / segs;
         Mesh ring = Cylinder(0.85f - 0.3f * t0, 0.62f - 0.3f * t0, 0, h / segs + 0.2f, 7, Full(), false, i * 13.0f);
         Xform x;
-        x.Move(lean * t0 * t0 + (lean * t1 * t1 - lean * t0 * t0) * 0.0f, 0, t0 * h);
+        x.Move(lean * t0 * t0, 0, t0 * h);  // each ring further over: the trunk bends toward the crown
         trunk.Append(ring, x);
-        (void)t1;
     }
     m.parts.push_back(Part(name + "_trunk", std::move(trunk), "palm_bark.jpg"));
     // Coconuts under the crown.
     Mesh nuts;
-    for (int k = 0; k < 3; ++k) nuts.Append(Sphere(0.55f, 4, 6), Moved(lean + std::cos(k * 2.1f) * 0.8f, std::sin(k * 2.1f) * 0.8f, h - 0.9f));
+    for (int k = 0; k < 3; ++k)
+        nuts.Append(Sphere(0.55f, 4, 6), Moved(lean * 0.75f + std::cos(k * 2.1f) * 0.8f, std::sin(k * 2.1f) * 0.8f, h - 0.9f));
     m.parts.push_back(Part(name + "_nuts", std::move(nuts), "bark.jpg"));
     return m;
 }

@@ -136,9 +136,7 @@ Image Planks(int size, const Rgba& wood, int planks, bool vertical, unsigned see
         int idx = (int)std::floor(p);
         float f = p - idx;
         float id = Hash2(idx, 0, seed);
-        // Grain: stretched noise along the plank.
-        float ga = vertical ? Noise(u * 1.0f, v, 4, seed + idx) : 0;
-        (void)ga;
+        // Grain: noise stretched along the plank.
         float grain = vertical ? Fbm(u, v * 0.125f, 64, 3, seed + 3 + idx) : Fbm(u * 0.125f, v, 64, 3, seed + 3 + idx);
         float rings = 0.5f + 0.5f * std::sin((grain * 12.0f + id * 6) * 3.0f);
         Rgba c = wood.Scaled(0.75f + 0.3f * id);

@@ -327,11 +327,6 @@ static Image MenuAtlas() {
             im.FillCircle(x, y + 10 + i * 14, 6, kGoldDark);
             im.FillCircle(x, y + 10 + i * 14, 3.5f, Rgba(0, 0, 0, 0));
         }
-        for (int yy = 0; yy < 2 * cs; ++yy)
-            for (int xx = 0; xx < cs; ++xx) {
-                float d = std::hypot(xx + 0.5f - x, (yy + 0.5f - (y + 10 + 5 * 14 - 3 * cs)) );
-                (void)d;
-            }
         GoldBar(im, x - 4, y + 2, x + 4, y + 2 * cs - 20, false);
         Gem(im, x, y + 2 * cs - 16, 10, Rgb8(30, 170, 80));
     }
