@@ -181,7 +181,7 @@ CharacterSet Hero() {
     UvRect shirt = atlas.Swatch(1, Rgb8(60, 130, 220), 2, 1);
     UvRect pants = atlas.Swatch(2, Rgb8(70, 70, 150), 3);
     UvRect shoes = atlas.Swatch(3, Rgb8(150, 70, 30), 4);
-    UvRect hair = atlas.Swatch(4, Rgb8(230, 120, 30), 5, 1);
+    UvRect hair = atlas.Swatch(4, Rgb8(215, 115, 40), 5);
     UvRect white = Flat(atlas, 5, Rgb8(250, 250, 250));
     UvRect pupil = Flat(atlas, 6, Rgb8(20, 30, 60));
     UvRect mouth = atlas.Swatch(7, Rgb8(170, 40, 50), 7);
