@@ -16,8 +16,7 @@
 #include "platform/d3d8/d3d8.h"
 #include "tests/render/image_fixture.h"
 #include "tests/render/msh_fixture.h"
-
-HWND CreateBenchWindow();  // bench_window.cpp
+#include "tests/support/window.h"
 
 namespace {
 
@@ -96,7 +95,7 @@ Scene* SceneFor(D3D8Backend backend) {
   if (started) StopDevice();
   scene.ready = false;
   if (backend == D3D8Backend::OpenGL && !windowMade) {
-    mainWindow = CreateBenchWindow();
+    mainWindow = CreateTestWindow();
     windowMade = true;
   }
   SelectD3D8Backend(backend);

@@ -11,9 +11,10 @@
 #include "core/resources/settings.h"
 #include "tests/assets/asset_fixtures.h"
 #include "tests/assets/generated_character.h"
-#include "tests/assets/png_write.h"
-
-HWND CreateAssetTestWindow();  // gl_window.cpp
+#include "tests/support/paths.h"
+#include "tests/support/png.h"
+#include "tests/support/read_back.h"
+#include "tests/support/window.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
         screenWidth = kWidth;
         screenHeight = kHeight;
         use32BitColour = 1;
-        mainWindow = CreateAssetTestWindow();
+        mainWindow = CreateTestWindow();
     }
 
     void SetUp() override {
@@ -64,22 +65,9 @@ protected:
 
     std::vector<uint32_t> EndFrame(const char* png) {
         EndScene();
-        std::vector<uint32_t> pixels;
-        IDirect3DSurface8* back = nullptr;
-        if (FAILED(d3dDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back))) return pixels;
-        D3DLOCKED_RECT locked;
-        if (SUCCEEDED(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-            pixels.resize(size_t(kWidth) * kHeight);
-            for (int y = 0; y < kHeight; ++y) {
-                const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(locked.pBits) +
-                                                                        size_t(y) * size_t(locked.Pitch));
-                for (int x = 0; x < kWidth; ++x) pixels[size_t(y) * kWidth + size_t(x)] = row[x];
-            }
-            back->UnlockRect();
-        }
-        back->Release();
-        const char* dir = std::getenv("RG_BUILD_DIR");
-        WritePng((std::string(dir ? dir : ".") + "/" + png).c_str(), pixels, kWidth, kHeight);
+        std::vector<uint32_t> pixels = test_support::ReadBackBuffer(d3dDevice);
+        if (pixels.empty()) return pixels;
+        test_support::WritePng(test_support::BuildDir() + "/" + png, kWidth, kHeight, pixels);
         return pixels;
     }
 

@@ -31,8 +31,9 @@
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3dx/image_decode.h"
 #include "tests/content/content_list.h"
-
-HWND CreateSheetWindow();  // sheet_window.cpp
+#include "tests/support/paths.h"
+#include "tests/support/read_back.h"
+#include "tests/support/window.h"
 
 namespace fs = std::filesystem;
 
@@ -48,9 +49,9 @@ protected:
         screenWidth = kWidth;
         screenHeight = kHeight;
         use32BitColour = 1;
-        dataDir = content_list::DataDir();
+        dataDir = test_support::DataDir();
         if (!fs::exists(fs::path(dataDir) / "geomobjs.dat")) return;
-        mainWindow = CreateSheetWindow();
+        mainWindow = CreateTestWindow();
         if (!mainWindow) return;
         previousDir = fs::current_path().string();
         fs::current_path(dataDir);
@@ -119,50 +120,18 @@ protected:
         model->Render();
         FlushMeshInstances();
         EndScene();
-
-        std::vector<uint32_t> pixels;
-        IDirect3DSurface8* back = nullptr;
-        if (FAILED(d3dDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back))) return pixels;
-        D3DSURFACE_DESC desc;
-        back->GetDesc(&desc);
-        D3DLOCKED_RECT locked;
-        if (SUCCEEDED(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-            pixels.resize(size_t(desc.Width) * desc.Height);
-            for (UINT y = 0; y < desc.Height; ++y) {
-                auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(locked.pBits) +
-                                                              size_t(y) * locked.Pitch);
-                for (UINT x = 0; x < desc.Width; ++x) pixels[size_t(y) * desc.Width + x] = row[x] | 0xFF000000u;
-            }
-            back->UnlockRect();
-        }
-        back->Release();
-        return pixels;
+        return ReadBack();
     }
 
     // The back buffer after the scene, top row first, opaque.
     static std::vector<uint32_t> ReadBack() {
-        std::vector<uint32_t> pixels;
-        IDirect3DSurface8* back = nullptr;
-        if (FAILED(d3dDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back))) return pixels;
-        D3DSURFACE_DESC desc;
-        back->GetDesc(&desc);
-        D3DLOCKED_RECT locked;
-        if (SUCCEEDED(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-            pixels.resize(size_t(desc.Width) * desc.Height);
-            for (UINT y = 0; y < desc.Height; ++y) {
-                auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(locked.pBits) +
-                                                              size_t(y) * locked.Pitch);
-                for (UINT x = 0; x < desc.Width; ++x) pixels[size_t(y) * desc.Width + x] = row[x] | 0xFF000000u;
-            }
-            back->UnlockRect();
-        }
-        back->Release();
+        std::vector<uint32_t> pixels = test_support::ReadBackBuffer(d3dDevice);
+        for (uint32_t& p : pixels) p |= 0xFF000000u;
         return pixels;
     }
 
     static fs::path SheetDir() {
-        const char* build = std::getenv("RG_BUILD_DIR");
-        fs::path out = fs::path(build ? build : previousDir) / "contact_sheets";
+        fs::path out = fs::path(test_support::BuildDir(previousDir)) / "contact_sheets";
         fs::create_directories(out);
         return out;
     }

@@ -26,6 +26,7 @@
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3dx/image_decode.h"
 #include "tests/content/content_list.h"
+#include "tests/support/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -48,7 +49,7 @@ class ContentCheck : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         InitMathTables();
-        dataDir = content_list::DataDir();
+        dataDir = test_support::DataDir();
         if (!fs::exists(fs::path(dataDir) / "textures.dat")) return;
         previousDir = fs::current_path().string();
         fs::current_path(dataDir);

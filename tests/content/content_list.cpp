@@ -1,7 +1,6 @@
 #include "tests/content/content_list.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace content_list {
 
@@ -55,12 +54,6 @@ std::vector<Footprint> Footprints() {
             {"bottom2a", 1, 1, true},       {"bottom3a", 1, 1, true},     {"kust01", 1, 1, false},
             {"tree1", 1, 1, false},         {"tree2", 1, 1, false},       {"palm1", 1, 1, false},
             {"flower", 1, 1, false},        {"grass1", 1, 1, false}};
-}
-
-std::string DataDir() {
-    if (const char* d = std::getenv("RG_DATA_DIR")) return d;
-    if (const char* b = std::getenv("RG_BUILD_DIR")) return std::string(b) + "/Data";
-    return "Data";
 }
 
 }  // namespace content_list

@@ -22,7 +22,4 @@ struct Footprint {
 };
 std::vector<Footprint> Footprints();
 
-// The Data folder of this build: RG_DATA_DIR, else RG_BUILD_DIR/Data, else ./Data.
-std::string DataDir();
-
 }  // namespace content_list

@@ -1,7 +1,5 @@
 #include "tests/content_characters/character_fixture.h"
 
-#include <cstdlib>
-
 #include "core/app/app.h"
 #include "core/assets/animation.h"
 
@@ -22,12 +20,6 @@ std::vector<Kind> Kinds() {
         {"bugai", "bugai.chr", 1.0f, Vector3(-1, 0, 0), 12, 1,
          {"bugai_beg.anm", "bugai_ataka.anm", "bugai_pause.anm", "bugai_perekrest.anm", "bugai_shock.anm"}},
     };
-}
-
-std::string DataDir() {
-    if (const char* d = std::getenv("RG_DATA_DIR")) return d;
-    if (const char* b = std::getenv("RG_BUILD_DIR")) return std::string(b) + "/Data";
-    return "Data";
 }
 
 void LoadAsKind(Character& c, const Kind& kind) {

@@ -20,9 +20,6 @@ struct Kind {
 };
 std::vector<Kind> Kinds();
 
-// The Data folder of this build: RG_DATA_DIR, else RG_BUILD_DIR/Data, else ./Data.
-std::string DataDir();
-
 // Loads the character as the game sets its kind up: model scale, root offset, height and
 // eye adjustments.
 void LoadAsKind(Character& c, const Kind& kind);

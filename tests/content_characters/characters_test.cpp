@@ -24,6 +24,7 @@
 #include "core/resources/texture_cache.h"
 #include "platform/d3d8/d3d8.h"
 #include "tests/content_characters/character_fixture.h"
+#include "tests/support/paths.h"
 
 namespace fs = std::filesystem;
 using namespace content;
@@ -128,7 +129,7 @@ class CharacterData : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         InitMathTables();
-        dataDir = characters_fixture::DataDir();
+        dataDir = test_support::DataDir();
         if (!fs::exists(fs::path(dataDir) / "characters.dat")) return;
         previousDir = fs::current_path().string();
         fs::current_path(dataDir);

@@ -27,8 +27,9 @@
 #include "core/resources/texture_cache.h"
 #include "platform/d3d8/d3d8.h"
 #include "tests/content_characters/character_fixture.h"
-
-HWND CreateTestWindow();  // tests/render/gl_test_window.cpp
+#include "tests/support/paths.h"
+#include "tests/support/read_back.h"
+#include "tests/support/window.h"
 
 namespace fs = std::filesystem;
 using characters_fixture::Kind;
@@ -44,7 +45,7 @@ protected:
         screenWidth = kWidth;
         screenHeight = kHeight;
         use32BitColour = 1;
-        dataDir = characters_fixture::DataDir();
+        dataDir = test_support::DataDir();
         if (!fs::exists(fs::path(dataDir) / "characters.dat")) return;
         mainWindow = CreateTestWindow();
         if (!mainWindow) return;
@@ -109,22 +110,8 @@ protected:
         if (extra) extra();
         EndScene();
 
-        std::vector<uint32_t> pixels;
-        IDirect3DSurface8* back = nullptr;
-        if (FAILED(d3dDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back))) return pixels;
-        D3DSURFACE_DESC desc;
-        back->GetDesc(&desc);
-        D3DLOCKED_RECT locked;
-        if (SUCCEEDED(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-            pixels.resize(size_t(desc.Width) * desc.Height);
-            for (UINT y = 0; y < desc.Height; ++y) {
-                auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(locked.pBits) +
-                                                              size_t(y) * locked.Pitch);
-                for (UINT x = 0; x < desc.Width; ++x) pixels[size_t(y) * desc.Width + x] = row[x] | 0xFF000000u;
-            }
-            back->UnlockRect();
-        }
-        back->Release();
+        std::vector<uint32_t> pixels = test_support::ReadBackBuffer(d3dDevice);
+        for (uint32_t& p : pixels) p |= 0xFF000000u;
         return pixels;
     }
 
@@ -136,8 +123,7 @@ TEST_F(CharacterSheet, EveryCharacterDrawsInEveryAnimation) {
     using namespace content;
     const uint32_t backdrop = 0xFF6E8C64;
     const int columns = 4, tileW = 240, tileH = 200, label = 22;
-    const char* build = std::getenv("RG_BUILD_DIR");
-    fs::path outDir = fs::path(build ? build : previousDir) / "contact_sheets";
+    fs::path outDir = fs::path(test_support::BuildDir(previousDir)) / "contact_sheets";
     fs::create_directories(outDir);
     for (const Kind& kind : characters_fixture::Kinds()) {
         Character c;

@@ -20,7 +20,8 @@
 #include "platform/d3d8/bare_window.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3dx/d3dx8.h"
-#include "tests/d3d8/png_out.h"
+#include "tests/support/png.h"
+#include "tests/support/read_back.h"
 #include "tests/d3d8/test_images.h"
 
 namespace {
@@ -88,20 +89,11 @@ protected:
     // Leaves the last picture of each test beside the build, for a person to look at.
     void TearDown() override {
         if (!dev) return;
-        IDirect3DSurface8* bb = nullptr;
-        if (FAILED(dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &bb))) return;
-        D3DSURFACE_DESC d;
-        bb->GetDesc(&d);
-        D3DLOCKED_RECT lr;
-        if (d.Format == D3DFMT_X8R8G8B8 && SUCCEEDED(bb->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
-            std::vector<std::uint32_t> argb(std::size_t(d.Width) * d.Height);
-            for (UINT y = 0; y < d.Height; ++y)
-                std::memcpy(&argb[std::size_t(y) * d.Width], static_cast<BYTE*>(lr.pBits) + y * lr.Pitch, d.Width * 4);
-            bb->UnlockRect();
-            std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            pngout::Write("d3d8_" + name + ".png", int(d.Width), int(d.Height), argb);
-        }
-        bb->Release();
+        D3DSURFACE_DESC d{};
+        std::vector<std::uint32_t> argb = test_support::ReadBackBuffer(dev, &d);
+        if (argb.empty()) return;
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        test_support::WritePng("d3d8_" + name + ".png", int(d.Width), int(d.Height), argb);
     }
 
     void ResetDevice(D3DFORMAT format) {

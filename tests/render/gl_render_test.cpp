@@ -15,8 +15,8 @@
 #include "core/resources/settings.h"
 #include "core/resources/texture_cache.h"
 #include "tests/render/msh_fixture.h"
-
-HWND CreateTestWindow();  // gl_test_window.cpp
+#include "tests/support/read_back.h"
+#include "tests/support/window.h"
 
 namespace {
 
@@ -61,23 +61,7 @@ class GLRenderTest : public testing::Test {
   // The back buffer after the scene, as 0xAARRGGBB pixels, top row first.
   std::vector<uint32_t> ReadBack() {
     EndScene();
-    std::vector<uint32_t> pixels;
-    IDirect3DSurface8* back = nullptr;
-    if (FAILED(d3dDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back))) return pixels;
-    D3DSURFACE_DESC desc;
-    back->GetDesc(&desc);
-    D3DLOCKED_RECT locked;
-    if (SUCCEEDED(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-      pixels.resize(size_t(desc.Width) * desc.Height);
-      for (UINT y = 0; y < desc.Height; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(
-            static_cast<const unsigned char*>(locked.pBits) + size_t(y) * locked.Pitch);
-        for (UINT x = 0; x < desc.Width; ++x) pixels[size_t(y) * desc.Width + x] = row[x];
-      }
-      back->UnlockRect();
-    }
-    back->Release();
-    return pixels;
+    return test_support::ReadBackBuffer(d3dDevice);
   }
 
   // A pixel of the back buffer at a point of the 2D interface space.

@@ -15,10 +15,10 @@
 #include "core/resources/texture_cache.h"
 #include "core/ui/font.h"
 #include "core/ui/widgets.h"
-#include "tests/ui/png_writer.h"
+#include "tests/support/png.h"
+#include "tests/support/read_back.h"
+#include "tests/support/window.h"
 #include "tests/ui/ui_fixture.h"
-
-HWND CreateUiTestWindow();  // gl_window.cpp
 
 namespace {
 
@@ -32,7 +32,7 @@ protected:
         screenWidth = kWidth;
         screenHeight = kHeight;
         use32BitColour = 1;
-        mainWindow = CreateUiTestWindow();
+        mainWindow = CreateTestWindow();
     }
     void SetUp() override {
         if (!mainWindow) GTEST_SKIP() << "no window";
@@ -72,24 +72,11 @@ protected:
     std::vector<uint32_t> ReadBack(const char* pictureName) {
         Leave2DMode();
         EndScene();
-        std::vector<uint32_t> pixels;
-        IDirect3DSurface8* back = nullptr;
-        if (FAILED(d3dDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back))) return pixels;
-        D3DSURFACE_DESC desc;
-        back->GetDesc(&desc);
-        D3DLOCKED_RECT locked;
-        if (SUCCEEDED(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-            pixels.resize(size_t(desc.Width) * desc.Height);
-            for (UINT y = 0; y < desc.Height; ++y) {
-                const uint32_t* row = reinterpret_cast<const uint32_t*>(
-                    static_cast<const unsigned char*>(locked.pBits) + size_t(y) * locked.Pitch);
-                for (UINT x = 0; x < desc.Width; ++x) pixels[size_t(y) * desc.Width + x] = row[x];
-            }
-            back->UnlockRect();
-        }
-        back->Release();
+        D3DSURFACE_DESC desc{};
+        std::vector<uint32_t> pixels = test_support::ReadBackBuffer(d3dDevice, &desc);
+        if (pixels.empty()) return pixels;
         width = static_cast<int>(desc.Width);
-        WritePng(pictureName, width, static_cast<int>(desc.Height), pixels);
+        test_support::WritePng(pictureName, width, static_cast<int>(desc.Height), pixels);
         return pixels;
     }
     // The pixel under an interface point (800 x 600, origin at the centre, y up).

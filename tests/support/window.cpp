@@ -1,7 +1,6 @@
-// The window the contact sheets draw into: the game's window class and caption, 640 x 480.
-#include "platform/window/window.h"
+#include "tests/support/window.h"
 
-HWND CreateSheetWindow() {
+HWND CreateTestWindow() {
     WNDCLASSEXA wc{};
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "D3D";
