@@ -1,12 +1,9 @@
 // Window services of the device layer.
 #include "core/render/device_window.h"
 
+#include "core/app/app.h"
 #include "core/resources/settings.h"
 #include "platform/window/window.h"
-
-// The shell's window (declared in the shell's header, which this file does not include
-// so that the window declarations stay apart from the device's).
-extern HWND mainWindow;
 
 void ShowDeviceMessage(const char* text, const char* caption) {
   MessageBoxA(nullptr, text, caption, MB_OK);

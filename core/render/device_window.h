@@ -1,5 +1,4 @@
-// The two window services the device layer and the texture cache need, kept apart so that
-// their callers need not see the window declarations beside the device's.
+// The two window services the device layer and the texture cache need.
 #pragma once
 
 // A message box with an OK button and no owner.

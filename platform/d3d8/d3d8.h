@@ -11,28 +11,12 @@
 
 #include <cstdint>
 
+#include "platform/types.h"
+
 // ---------------------------------------------------------------------------------------
-// Basic types
+// Basic types (the shared ones are in platform/types.h)
 
-using BYTE = std::uint8_t;
-using WORD = std::uint16_t;
-using DWORD = std::uint32_t;
-using UINT = unsigned int;
-using INT = int;
-using LONG = std::int32_t;
-using ULONG = std::uint32_t;
-using BOOL = int;
-using FLOAT = float;
 using HRESULT = std::int32_t;
-// A window handle. The OpenGL backend takes the SDL window (SDL_Window*) here.
-using HWND = void*;
-
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
 
 #ifndef SUCCEEDED
 #define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
@@ -40,14 +24,6 @@ using HWND = void*;
 #ifndef FAILED
 #define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
 #endif
-
-struct RECT {
-    LONG left, top, right, bottom;
-};
-
-struct POINT {
-    LONG x, y;
-};
 
 // ---------------------------------------------------------------------------------------
 // Results

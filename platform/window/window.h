@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-// The base types (HWND, UINT, DWORD, BOOL, RECT, POINT) are those of the device header.
-#include "platform/d3d8/d3d8.h"
+// The base types (HWND, UINT, DWORD, BOOL, RECT, POINT) are those the device header uses too.
+#include "platform/types.h"
 
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
