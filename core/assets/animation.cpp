@@ -5,22 +5,14 @@
 #include "core/assets/anm_format.h"
 #include "core/assets/load_failure.h"
 #include "core/resources/file_cache.h"
+#include "core/resources/little_endian.h"
 
 AnimationLibrary animationLibrary;
 
 namespace {
 
-int32_t ReadInt(const unsigned char* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-float ReadFloat(const unsigned char* p) {
-    float v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
+using little_endian::ReadFloat;
+using little_endian::ReadI32;
 
 }  // namespace
 
@@ -35,9 +27,9 @@ void Animation::Free() {
 bool ParseAnimation(Animation* a, const unsigned char* bytes, size_t size) {
     a->Free();
     if (bytes == nullptr || size < anm_format::kHeaderSize) return false;
-    int32_t tracks = ReadInt(bytes + anm_format::kTrackCountOffset);
-    int32_t frameTime = ReadInt(bytes + anm_format::kFrameTimeOffset);
-    int32_t frames = ReadInt(bytes + anm_format::kFrameCountOffset);
+    int32_t tracks = ReadI32(bytes + anm_format::kTrackCountOffset);
+    int32_t frameTime = ReadI32(bytes + anm_format::kFrameTimeOffset);
+    int32_t frames = ReadI32(bytes + anm_format::kFrameCountOffset);
     if (tracks < 0 || tracks > anm_format::kMaxTracks) return false;
     if (frames <= 0 || frames > anm_format::kMaxFrames) return false;
     if (frameTime <= 0) return false;

@@ -5,22 +5,14 @@
 #include "core/assets/load_failure.h"
 #include "core/render/device.h"
 #include "core/resources/file_cache.h"
+#include "core/resources/little_endian.h"
 
 SkinMeshCache skinMeshCache;
 
 namespace {
 
-int32_t ReadInt(const unsigned char* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-float ReadFloat(const unsigned char* p) {
-    float v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
+using little_endian::ReadFloat;
+using little_endian::ReadI32;
 
 // Splits skin vertices at texture seams. For each skin vertex in order, its corners
 // (in corner order) are handed out render-vertex numbers: the first unassigned corner
@@ -156,12 +148,12 @@ bool ParseSkinMesh(SkinMesh* m, const unsigned char* bytes, size_t size) {
     using namespace skin_format;
     m->Free();
     if (bytes == nullptr || size < 8) return false;
-    const int32_t V = ReadInt(bytes + kVertexCountOffset);
-    const int32_t B = ReadInt(bytes + kBoneCountOffset);
+    const int32_t V = ReadI32(bytes + kVertexCountOffset);
+    const int32_t B = ReadI32(bytes + kBoneCountOffset);
     if (V < 0 || V > kMaxVertices || B < 1 || B > kMaxBones) return false;
     const uint64_t faceAt = FaceCountOffset(uint64_t(V), uint64_t(B));
     if (faceAt + 4 > size) return false;
-    const int32_t F = ReadInt(bytes + faceAt);
+    const int32_t F = ReadI32(bytes + faceAt);
     if (F < 0 || F > kMaxFaces) return false;
     if (FileSize(uint64_t(V), uint64_t(B), uint64_t(F)) > size) return false;
 
@@ -182,7 +174,7 @@ bool ParseSkinMesh(SkinMesh* m, const unsigned char* bytes, size_t size) {
             const unsigned char* q = p + k * kInfluenceSize;
             SkinInfluence& in = m->skinVertices[i].influences[k];
             in.weight = ReadFloat(q);
-            in.bone = ReadInt(q + 4);
+            in.bone = ReadI32(q + 4);
             in.offset = Vector3(ReadFloat(q + 8), ReadFloat(q + 12), ReadFloat(q + 16));
             // A zero weight is never posed, so its bone is not looked at.
             if (in.weight != 0.0f && (in.bone < 0 || in.bone >= B)) ok = false;
@@ -190,14 +182,14 @@ bool ParseSkinMesh(SkinMesh* m, const unsigned char* bytes, size_t size) {
     }
     for (int b = 0; b < B; ++b, p += kBoneSize) {
         Bone& bone = m->bones[b];
-        bone.childCount = ReadInt(p + kBoneChildCountOffset);
-        for (int k = 0; k < kMaxChildren; ++k) bone.children[k] = ReadInt(p + kBoneChildrenOffset + 4 * k);
+        bone.childCount = ReadI32(p + kBoneChildCountOffset);
+        for (int k = 0; k < kMaxChildren; ++k) bone.children[k] = ReadI32(p + kBoneChildrenOffset + 4 * k);
         std::memcpy(bone.name, p + kBoneNameOffset, kBoneNameSize);
         bone.name[kBoneNameSize - 1] = 0;
     }
     p += 4;  // F
     for (int c = 0; c < 3 * F; ++c, p += kCornerIndexSize) {
-        m->indices[c] = ReadInt(p);
+        m->indices[c] = ReadI32(p);
         if (m->indices[c] < 0 || m->indices[c] >= V) ok = false;
     }
     if (ok) ok = IsOneTree(m);

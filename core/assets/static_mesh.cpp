@@ -8,6 +8,7 @@
 
 #include "core/render/device.h"
 #include "core/resources/file_cache.h"
+#include "core/resources/little_endian.h"
 #include "core/assets/load_failure.h"
 
 StaticMeshCache staticMeshCache;
@@ -16,20 +17,8 @@ namespace {
 
 constexpr size_t kHeaderSize = 37;
 
-int32_t ReadInt32(const unsigned char* p) {
-  uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-               (uint32_t(p[3]) << 24);
-  int32_t out;
-  std::memcpy(&out, &v, sizeof out);
-  return out;
-}
-
-float ReadFloat(const unsigned char* p) {
-  int32_t bits = ReadInt32(p);
-  float out;
-  std::memcpy(&out, &bits, sizeof out);
-  return out;
-}
+using little_endian::ReadFloat;
+using little_endian::ReadI32;
 
 [[noreturn]] void StopLoading(const char* path) { FailAssetLoad(path); }
 
@@ -106,8 +95,8 @@ void StaticMeshCache::Clear() {
 
 bool StaticMeshCache::ParseMesh(StaticMesh* mesh, const unsigned char* bytes, size_t size) {
   if (!mesh || !bytes || size < kHeaderSize) return false;
-  const int32_t V = ReadInt32(bytes + 29);
-  const int32_t F = ReadInt32(bytes + 33);
+  const int32_t V = ReadI32(bytes + 29);
+  const int32_t F = ReadI32(bytes + 33);
   if (V < 0 || F < 0) return false;
   // The file is exactly the header, the positions, the corner indices and the corner uvs.
   const uint64_t expected = kHeaderSize + 12ull * uint64_t(V) + 36ull * uint64_t(F);
@@ -126,7 +115,7 @@ bool StaticMeshCache::ParseMesh(StaticMesh* mesh, const unsigned char* bytes, si
     positions[i] = Vector3(ReadFloat(p), ReadFloat(p + 4), ReadFloat(p + 8));
   }
   for (int c = 0; c < cornerCount; ++c) {
-    int32_t index = ReadInt32(indexData + 4 * size_t(c));
+    int32_t index = ReadI32(indexData + 4 * size_t(c));
     if (index < 0 || index >= V) return false;
     corners[c] = index;
     const unsigned char* t = uvData + 8 * size_t(c);

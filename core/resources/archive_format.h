@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/resources/little_endian.h"
+
 namespace archive {
 
 inline constexpr int kMaxNameLength = 63;  // characters, without the zero byte
@@ -43,9 +45,7 @@ inline bool ReadMember(const std::uint8_t* bytes, std::size_t length, std::size_
     if (n == 0 || offset + n >= length) return false;  // empty or unterminated name
     std::size_t sizeAt = offset + n + 1;
     if (length - sizeAt < 4) return false;
-    std::uint32_t size = static_cast<std::uint32_t>(bytes[sizeAt]) | (static_cast<std::uint32_t>(bytes[sizeAt + 1]) << 8) |
-                         (static_cast<std::uint32_t>(bytes[sizeAt + 2]) << 16) |
-                         (static_cast<std::uint32_t>(bytes[sizeAt + 3]) << 24);
+    std::uint32_t size = little_endian::ReadU32(bytes + sizeAt);
     std::size_t dataAt = sizeAt + 4;
     if (size > length - dataAt) return false;
     out->nameOffset = offset;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/input/input.h"
+#include "core/resources/little_endian.h"
 #include "platform/system/registry.h"
 
 int musicVolume = 50;
@@ -30,28 +31,11 @@ namespace {
 constexpr int kMaxResolutionIndex = 255;
 constexpr int kMaxScreenSide = 16384;
 
-void PutInt(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-    p[2] = static_cast<std::uint8_t>(v >> 16);
-    p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-std::uint32_t GetU32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-int GetInt(const std::uint8_t* p) { return static_cast<int>(GetU32(p)); }
-void PutFloat(std::uint8_t* p, float f) {
-    std::uint32_t v;
-    std::memcpy(&v, &f, 4);
-    PutInt(p, v);
-}
-float GetFloat(const std::uint8_t* p) {
-    std::uint32_t v = GetU32(p);
-    float f;
-    std::memcpy(&f, &v, 4);
-    return f;
-}
+using little_endian::ReadFloat;
+using little_endian::ReadI32;
+using little_endian::ReadU32;
+using little_endian::WriteFloat;
+using little_endian::WriteU32;
 
 bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 bool InRange(float v, float lo, float hi) { return std::isfinite(v) && v >= lo && v <= hi; }
@@ -86,21 +70,21 @@ void SetDefaultSettings() {
 
 void PackSettings(std::uint8_t r[kSettingsSize]) {
     std::memset(r, 0, kSettingsSize);
-    PutInt(r + 0, static_cast<std::uint32_t>(musicVolume));
-    PutInt(r + 4, static_cast<std::uint32_t>(sfxVolume));
+    WriteU32(r + 0, static_cast<std::uint32_t>(musicVolume));
+    WriteU32(r + 4, static_cast<std::uint32_t>(sfxVolume));
     r[8] = joystickEnabled;
-    PutFloat(r + 12, joystickSensitivity);
-    for (int i = 0; i < kJoystickSlotCount; ++i) PutInt(r + 16 + 4 * i, static_cast<std::uint32_t>(joystickButtons[i]));
-    for (int i = 0; i < kKeyBindingCount; ++i) PutInt(r + 28 + 4 * i, static_cast<std::uint32_t>(keyBindings[i]));
-    PutInt(r + 80, static_cast<std::uint32_t>(screenWidth));
-    PutInt(r + 84, static_cast<std::uint32_t>(screenHeight));
-    PutInt(r + 88, static_cast<std::uint32_t>(resolutionIndex));
-    PutInt(r + 92, static_cast<std::uint32_t>(use32BitColour));
-    PutFloat(r + 96, gammaSetting);
-    PutInt(r + 100, static_cast<std::uint32_t>(vsyncEnabled));
+    WriteFloat(r + 12, joystickSensitivity);
+    for (int i = 0; i < kJoystickSlotCount; ++i) WriteU32(r + 16 + 4 * i, static_cast<std::uint32_t>(joystickButtons[i]));
+    for (int i = 0; i < kKeyBindingCount; ++i) WriteU32(r + 28 + 4 * i, static_cast<std::uint32_t>(keyBindings[i]));
+    WriteU32(r + 80, static_cast<std::uint32_t>(screenWidth));
+    WriteU32(r + 84, static_cast<std::uint32_t>(screenHeight));
+    WriteU32(r + 88, static_cast<std::uint32_t>(resolutionIndex));
+    WriteU32(r + 92, static_cast<std::uint32_t>(use32BitColour));
+    WriteFloat(r + 96, gammaSetting);
+    WriteU32(r + 100, static_cast<std::uint32_t>(vsyncEnabled));
     std::memcpy(r + 104, levelCompleted, sizeof levelCompleted);
-    PutInt(r + 488, static_cast<std::uint32_t>(currentLevel));
-    PutInt(r + 492, static_cast<std::uint32_t>(currentPack));
+    WriteU32(r + 488, static_cast<std::uint32_t>(currentLevel));
+    WriteU32(r + 492, static_cast<std::uint32_t>(currentPack));
     r[496] = showFps;
     r[497] = showLevelTime;
 }
@@ -109,27 +93,27 @@ void PackSettings(std::uint8_t r[kSettingsSize]) {
 // fields, the program's start-up value), so nothing read here can index out of an array
 // or feed a conversion out of range.
 void UnpackSettings(const std::uint8_t r[kSettingsSize]) {
-    int v = GetInt(r + 0);
+    int v = ReadI32(r + 0);
     musicVolume = InRange(v, 0, 100) ? v : 50;
-    v = GetInt(r + 4);
+    v = ReadI32(r + 4);
     sfxVolume = InRange(v, 0, 100) ? v : 50;
     joystickEnabled = r[8] <= 1 ? r[8] : 1;
-    float f = GetFloat(r + 12);
+    float f = ReadFloat(r + 12);
     joystickSensitivity = InRange(f, 0.0f, 1.0f) ? f : 0.5f;
 
     int defaults[kKeyBindingCount];
     SetDefaultJoystickButtons(defaults);
     for (int i = 0; i < kJoystickSlotCount; ++i) {
-        v = GetInt(r + 16 + 4 * i);
+        v = ReadI32(r + 16 + 4 * i);
         joystickButtons[i] = InRange(v, -1, 127) ? v : defaults[i];
     }
     SetDefaultKeyBindings(defaults);
     for (int i = 0; i < kKeyBindingCount; ++i) {
-        v = GetInt(r + 28 + 4 * i);
+        v = ReadI32(r + 28 + 4 * i);
         keyBindings[i] = InRange(v, 0, 255) ? v : defaults[i];
     }
 
-    int w = GetInt(r + 80), h = GetInt(r + 84);
+    int w = ReadI32(r + 80), h = ReadI32(r + 84);
     if (InRange(w, 1, kMaxScreenSide) && InRange(h, 1, kMaxScreenSide)) {
         screenWidth = w;
         screenHeight = h;
@@ -137,21 +121,21 @@ void UnpackSettings(const std::uint8_t r[kSettingsSize]) {
         screenWidth = 640;
         screenHeight = 480;
     }
-    v = GetInt(r + 88);
+    v = ReadI32(r + 88);
     resolutionIndex = InRange(v, 0, kMaxResolutionIndex) ? v : 0;
-    v = GetInt(r + 92);
+    v = ReadI32(r + 92);
     use32BitColour = InRange(v, 0, 1) ? v : 0;
-    f = GetFloat(r + 96);
+    f = ReadFloat(r + 96);
     gammaSetting = InRange(f, 0.0f, 1.0f) ? f : 0.5f;
-    v = GetInt(r + 100);
+    v = ReadI32(r + 100);
     vsyncEnabled = InRange(v, 0, 1) ? v : 0;
 
     std::memcpy(levelCompleted, r + 104, sizeof levelCompleted);
     for (auto& pack : levelCompleted)
         for (unsigned char& done : pack) done = done ? 1 : 0;
-    v = GetInt(r + 488);
+    v = ReadI32(r + 488);
     currentLevel = InRange(v, 0, kMaxLevelsPerPack - 1) ? v : 0;
-    v = GetInt(r + 492);
+    v = ReadI32(r + 492);
     currentPack = InRange(v, 0, kMaxPacks - 1) ? v : 0;
     showFps = r[496] ? 1 : 0;
     showLevelTime = r[497] ? 1 : 0;

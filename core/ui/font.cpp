@@ -7,6 +7,7 @@
 #include "core/render/device.h"
 #include "core/render/quads.h"
 #include "core/resources/file_cache.h"
+#include "core/resources/little_endian.h"
 #include "core/resources/texture_cache.h"
 #include "platform/window/window.h"
 
@@ -99,8 +100,7 @@ void SetStandardBlending() {
 bool ParseFontMetrics(const uint8_t* data, size_t size, int& cellsPerRow, float advance[256],
                       uint8_t cell[256]) {
     if (!data || size < static_cast<size_t>(kFontFileSize)) return false;
-    int32_t n = static_cast<int32_t>(static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
-                                     static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24);
+    int32_t n = little_endian::ReadI32(data);
     // Each cell must be at least one texel of the 512-texel atlas.
     if (n < 1 || n > kAtlasTexels) return false;
     cellsPerRow = n;
