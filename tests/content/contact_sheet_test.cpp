@@ -31,9 +31,9 @@
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3dx/image_decode.h"
 #include "tests/content/content_list.h"
+#include "tests/support/built_data.h"
 #include "tests/support/paths.h"
 #include "tests/support/read_back.h"
-#include "tests/support/window.h"
 
 namespace fs = std::filesystem;
 
@@ -44,33 +44,10 @@ constexpr uint32_t kBackdrop = 0xFF6E8C64;  // a muted green, like the ground
 
 class ContactSheet : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        InitMathTables();
-        screenWidth = kWidth;
-        screenHeight = kHeight;
-        use32BitColour = 1;
-        dataDir = test_support::DataDir();
-        if (!fs::exists(fs::path(dataDir) / "geomobjs.dat")) return;
-        mainWindow = CreateTestWindow();
-        if (!mainWindow) return;
-        previousDir = fs::current_path().string();
-        fs::current_path(dataDir);
-        SelectD3D8Backend(D3D8Backend::OpenGL);
-        if (!InitDirect3D()) return;
-        for (const char* a : {"textures.dat", "geomobjs.dat", "animations.dat", "characters.dat", "texts.dat"})
-            fileCache.LoadArchive(a);
-        ready = true;
-    }
-    static void TearDownTestSuite() {
-        geomObjectLibrary.Clear();
-        staticMeshCache.Clear();
-        textureCache.ReleaseAll();
-        if (d3dDevice) ReleaseDirect3D();
-        fileCache.FreeAll();
-        if (!previousDir.empty()) fs::current_path(previousDir);
-    }
+    static void SetUpTestSuite() { data.Open("geomobjs.dat", D3D8Backend::OpenGL); }
+    static void TearDownTestSuite() { data.Close(); }
     void SetUp() override {
-        if (!ready) GTEST_SKIP() << "no display or no Data folder at " << dataDir;
+        if (!data.ready) GTEST_SKIP() << "no display or no Data folder at " << data.dataDir;
     }
 
     // Draws one model in the middle of the frame and returns the frame, top row first.
@@ -131,7 +108,7 @@ protected:
     }
 
     static fs::path SheetDir() {
-        fs::path out = fs::path(test_support::BuildDir(previousDir)) / "contact_sheets";
+        fs::path out = fs::path(test_support::BuildDir(data.previousDir)) / "contact_sheets";
         fs::create_directories(out);
         return out;
     }
@@ -148,8 +125,7 @@ protected:
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
 
-    static inline std::string dataDir, previousDir;
-    static inline bool ready = false;
+    static inline test_support::BuiltData data;
 };
 
 // A small level from the gameplay camera: ground tiles, a pond drawn the way the water is

@@ -26,7 +26,7 @@
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3dx/image_decode.h"
 #include "tests/content/content_list.h"
-#include "tests/support/paths.h"
+#include "tests/support/built_data.h"
 
 namespace fs = std::filesystem;
 
@@ -47,28 +47,10 @@ bool EndsWith(const std::string& s, const char* e) {
 // One loaded game: the three archives this tool makes, a null device, every model template.
 class ContentCheck : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        InitMathTables();
-        dataDir = test_support::DataDir();
-        if (!fs::exists(fs::path(dataDir) / "textures.dat")) return;
-        previousDir = fs::current_path().string();
-        fs::current_path(dataDir);
-        SelectD3D8Backend(D3D8Backend::Null);
-        ResetNullD3D8Settings();
-        ready = InitDirect3D();
-        for (const char* a : {"textures.dat", "geomobjs.dat", "animations.dat", "characters.dat", "texts.dat"})
-            fileCache.LoadArchive(a);
-    }
-    static void TearDownTestSuite() {
-        geomObjectLibrary.Clear();
-        staticMeshCache.Clear();
-        textureCache.ReleaseAll();
-        if (ready) ReleaseDirect3D();
-        fileCache.FreeAll();
-        if (!previousDir.empty()) fs::current_path(previousDir);
-    }
+    static void SetUpTestSuite() { data.Open("textures.dat", D3D8Backend::Null); }
+    static void TearDownTestSuite() { data.Close(); }
     void SetUp() override {
-        if (!ready) GTEST_SKIP() << "no Data folder at " << dataDir << " (build the data target first)";
+        if (!data.ready) GTEST_SKIP() << "no Data folder at " << data.dataDir << " (build the data target first)";
     }
 
     // The model template, or null (with a failure) when its files are missing: the game's
@@ -115,8 +97,7 @@ protected:
         }
     }
 
-    static inline std::string dataDir, previousDir;
-    static inline bool ready = false;
+    static inline test_support::BuiltData data;
 };
 
 TEST_F(ContentCheck, ArchivesHoldTheirKindsAndTheLooseFilesAreThere) {

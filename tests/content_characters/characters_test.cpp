@@ -24,7 +24,7 @@
 #include "core/resources/texture_cache.h"
 #include "platform/d3d8/d3d8.h"
 #include "tests/content_characters/character_fixture.h"
-#include "tests/support/paths.h"
+#include "tests/support/built_data.h"
 
 namespace fs = std::filesystem;
 using namespace content;
@@ -127,30 +127,10 @@ TEST(CharacterWriters, TheSameSourcesGiveTheSameBytes) {
 // The built Data folder, read through the file cache with a null device.
 class CharacterData : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        InitMathTables();
-        dataDir = test_support::DataDir();
-        if (!fs::exists(fs::path(dataDir) / "characters.dat")) return;
-        previousDir = fs::current_path().string();
-        fs::current_path(dataDir);
-        SelectD3D8Backend(D3D8Backend::Null);
-        ResetNullD3D8Settings();
-        ready = InitDirect3D();
-        for (const char* a : {"textures.dat", "geomobjs.dat", "animations.dat", "characters.dat", "texts.dat"})
-            fileCache.LoadArchive(a);
-    }
-    static void TearDownTestSuite() {
-        geomObjectLibrary.Clear();
-        staticMeshCache.Clear();
-        animationLibrary.Clear();
-        skinMeshCache.Clear();
-        textureCache.ReleaseAll();
-        if (ready) ReleaseDirect3D();
-        fileCache.FreeAll();
-        if (!previousDir.empty()) fs::current_path(previousDir);
-    }
+    static void SetUpTestSuite() { data.Open("characters.dat", D3D8Backend::Null); }
+    static void TearDownTestSuite() { data.Close(); }
     void SetUp() override {
-        if (!ready) GTEST_SKIP() << "no Data folder at " << dataDir << " (build the data target first)";
+        if (!data.ready) GTEST_SKIP() << "no Data folder at " << data.dataDir << " (build the data target first)";
         // Every character is inside the view.
         for (auto& plane : viewFrustum.planes) {
             plane[0] = plane[1] = plane[2] = 0.0f;
@@ -186,8 +166,7 @@ protected:
         return out;
     }
 
-    static inline std::string dataDir, previousDir;
-    static inline bool ready = false;
+    static inline test_support::BuiltData data;
 };
 
 TEST_F(CharacterData, EveryCharacterLoadsWithItsBonesAndEveryAnimationFitsItsSkeleton) {

@@ -27,9 +27,9 @@
 #include "core/resources/texture_cache.h"
 #include "platform/d3d8/d3d8.h"
 #include "tests/content_characters/character_fixture.h"
+#include "tests/support/built_data.h"
 #include "tests/support/paths.h"
 #include "tests/support/read_back.h"
-#include "tests/support/window.h"
 
 namespace fs = std::filesystem;
 using characters_fixture::Kind;
@@ -40,34 +40,10 @@ constexpr int kWidth = 640, kHeight = 480;
 
 class CharacterSheet : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        InitMathTables();
-        screenWidth = kWidth;
-        screenHeight = kHeight;
-        use32BitColour = 1;
-        dataDir = test_support::DataDir();
-        if (!fs::exists(fs::path(dataDir) / "characters.dat")) return;
-        mainWindow = CreateTestWindow();
-        if (!mainWindow) return;
-        previousDir = fs::current_path().string();
-        fs::current_path(dataDir);
-        SelectD3D8Backend(D3D8Backend::OpenGL);
-        if (!InitDirect3D()) return;
-        for (const char* a : {"textures.dat", "geomobjs.dat", "animations.dat", "characters.dat", "texts.dat"})
-            fileCache.LoadArchive(a);
-        ready = true;
-    }
-    static void TearDownTestSuite() {
-        staticMeshCache.Clear();
-        animationLibrary.Clear();
-        skinMeshCache.Clear();
-        textureCache.ReleaseAll();
-        if (d3dDevice) ReleaseDirect3D();
-        fileCache.FreeAll();
-        if (!previousDir.empty()) fs::current_path(previousDir);
-    }
+    static void SetUpTestSuite() { data.Open("characters.dat", D3D8Backend::OpenGL); }
+    static void TearDownTestSuite() { data.Close(); }
     void SetUp() override {
-        if (!ready) GTEST_SKIP() << "no display or no Data folder at " << dataDir;
+        if (!data.ready) GTEST_SKIP() << "no display or no Data folder at " << data.dataDir;
     }
 
     // Draws the character posed at `ms` of the animation, framed for its height, and
@@ -115,15 +91,14 @@ protected:
         return pixels;
     }
 
-    static inline std::string dataDir, previousDir;
-    static inline bool ready = false;
+    static inline test_support::BuiltData data;
 };
 
 TEST_F(CharacterSheet, EveryCharacterDrawsInEveryAnimation) {
     using namespace content;
     const uint32_t backdrop = 0xFF6E8C64;
     const int columns = 4, tileW = 240, tileH = 200, label = 22;
-    fs::path outDir = fs::path(test_support::BuildDir(previousDir)) / "contact_sheets";
+    fs::path outDir = fs::path(test_support::BuildDir(data.previousDir)) / "contact_sheets";
     fs::create_directories(outDir);
     for (const Kind& kind : characters_fixture::Kinds()) {
         Character c;
