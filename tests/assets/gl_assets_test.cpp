@@ -11,10 +11,10 @@
 #include "core/resources/settings.h"
 #include "tests/assets/asset_fixtures.h"
 #include "tests/assets/generated_character.h"
+#include "tests/support/game_window.h"
 #include "tests/support/paths.h"
 #include "tests/support/png.h"
 #include "tests/support/read_back.h"
-#include "tests/support/window.h"
 
 namespace {
 
@@ -24,13 +24,7 @@ constexpr uint32_t kRed = 0xFF0000;
 
 class GLAssetsTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        InitMathTables();
-        screenWidth = kWidth;
-        screenHeight = kHeight;
-        use32BitColour = 1;
-        mainWindow = CreateTestWindow();
-    }
+    static void SetUpTestSuite() { test_support::OpenGameTestWindow(); }
 
     void SetUp() override {
         if (!mainWindow) GTEST_SKIP() << "no window";

@@ -15,8 +15,8 @@
 #include "core/resources/settings.h"
 #include "core/resources/texture_cache.h"
 #include "tests/render/msh_fixture.h"
+#include "tests/support/game_window.h"
 #include "tests/support/read_back.h"
-#include "tests/support/window.h"
 
 namespace {
 
@@ -25,13 +25,7 @@ constexpr int kHeight = 480;
 
 class GLRenderTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    InitMathTables();
-    screenWidth = kWidth;
-    screenHeight = kHeight;
-    use32BitColour = 1;
-    mainWindow = CreateTestWindow();
-  }
+  static void SetUpTestSuite() { test_support::OpenGameTestWindow(); }
 
   void SetUp() override {
     if (!mainWindow) GTEST_SKIP() << "no window";

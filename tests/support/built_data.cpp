@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "core/app/app.h"
 #include "core/assets/animation.h"
 #include "core/assets/geom_object.h"
 #include "core/assets/skin_mesh.h"
@@ -10,10 +9,9 @@
 #include "core/math/random.h"
 #include "core/render/device.h"
 #include "core/resources/file_cache.h"
-#include "core/resources/settings.h"
 #include "core/resources/texture_cache.h"
+#include "tests/support/game_window.h"
 #include "tests/support/paths.h"
-#include "tests/support/window.h"
 
 namespace fs = std::filesystem;
 
@@ -22,18 +20,10 @@ namespace test_support {
 bool BuiltData::Open(const char* marker, D3D8Backend backend) {
     ready = false;
     InitMathTables();
-    const bool drawing = backend == D3D8Backend::OpenGL;
-    if (drawing) {
-        screenWidth = 640;
-        screenHeight = 480;
-        use32BitColour = 1;
-    }
     dataDir = DataDir();
     if (!fs::exists(fs::path(dataDir) / marker)) return false;
-    if (drawing) {
-        mainWindow = CreateTestWindow();
-        if (!mainWindow) return false;
-    }
+    const bool drawing = backend == D3D8Backend::OpenGL;
+    if (drawing && !OpenGameTestWindow()) return false;
     previousDir = fs::current_path().string();
     fs::current_path(dataDir);
     SelectD3D8Backend(backend);

@@ -15,9 +15,9 @@
 #include "core/resources/texture_cache.h"
 #include "core/ui/font.h"
 #include "core/ui/widgets.h"
+#include "tests/support/game_window.h"
 #include "tests/support/png.h"
 #include "tests/support/read_back.h"
-#include "tests/support/window.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -27,13 +27,7 @@ constexpr int kHeight = 480;
 
 class UiImageTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        InitMathTables();
-        screenWidth = kWidth;
-        screenHeight = kHeight;
-        use32BitColour = 1;
-        mainWindow = CreateTestWindow();
-    }
+    static void SetUpTestSuite() { test_support::OpenGameTestWindow(); }
     void SetUp() override {
         if (!mainWindow) GTEST_SKIP() << "no window";
         SelectD3D8Backend(D3D8Backend::OpenGL);
