@@ -16,10 +16,16 @@ void Append(Bytes& out, const ogg_page& page) {
 }  // namespace
 
 Bytes EncodeOggVorbis(const std::vector<float>& samples, int rate, int serial, float quality) {
+    return EncodeOggVorbis(samples, 1, rate, serial, quality);
+}
+
+Bytes EncodeOggVorbis(const std::vector<float>& interleaved, int channels, int rate, int serial, float quality) {
     Bytes out;
+    if (channels < 1) return out;
+    const size_t frames = interleaved.size() / size_t(channels);
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 1, rate, quality) != 0) {
+    if (vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) {
         vorbis_info_clear(&vi);
         return out;
     }
@@ -45,10 +51,12 @@ Bytes EncodeOggVorbis(const std::vector<float>& samples, int rate, int serial, f
     size_t pos = 0;
     bool eos = false;
     while (!eos) {
-        int n = (int)std::min<size_t>(chunk, samples.size() - pos);
+        int n = (int)std::min<size_t>(chunk, frames - pos);
         if (n > 0) {
             float** buf = vorbis_analysis_buffer(&vd, n);
-            for (int i = 0; i < n; ++i) buf[0][i] = std::clamp(samples[pos + i], -1.0f, 1.0f);
+            for (int i = 0; i < n; ++i)
+                for (int c = 0; c < channels; ++c)
+                    buf[c][i] = std::clamp(interleaved[(pos + size_t(i)) * size_t(channels) + size_t(c)], -1.0f, 1.0f);
             vorbis_analysis_wrote(&vd, n);
             pos += n;
         } else {

@@ -1,83 +1,22 @@
 #include "tests/sound/audio_fixtures.h"
 
-#include <vorbis/vorbisenc.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "content/sounds/ogg_writer.h"
+
 std::vector<uint8_t> EncodeToneOgg(float toneHz, int rate, int channels, float seconds,
                                    float amplitude, bool rightSilent) {
-    std::vector<uint8_t> out;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.6f) != 0) {
-        vorbis_info_clear(&vi);
-        return out;
-    }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 1234);
-
-    auto writePage = [&](const ogg_page& og) {
-        out.insert(out.end(), og.header, og.header + og.header_len);
-        out.insert(out.end(), og.body, og.body + og.body_len);
-    };
-    ogg_packet header, comm, code;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comm, &code);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comm);
-    ogg_stream_packetin(&os, &code);
-    ogg_page og;
-    while (ogg_stream_flush(&os, &og)) writePage(og);
-
     const int total = static_cast<int>(seconds * static_cast<float>(rate));
-    int done = 0;
-    bool eos = false;
-    while (!eos) {
-        int n = total - done < 1024 ? total - done : 1024;
-        if (n > 0) {
-            float** buf = vorbis_analysis_buffer(&vd, n);
-            for (int i = 0; i < n; ++i) {
-                float v = amplitude * static_cast<float>(std::sin(2.0 * M_PI * toneHz * (done + i) / rate));
-                buf[0][i] = v;
-                if (channels == 2) buf[1][i] = rightSilent ? 0.0f : v;
-            }
-            vorbis_analysis_wrote(&vd, n);
-            done += n;
-        } else {
-            vorbis_analysis_wrote(&vd, 0);
-        }
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet op;
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                while (ogg_stream_pageout(&os, &og)) {
-                    writePage(og);
-                    if (ogg_page_eos(&og)) eos = true;
-                }
-            }
-        }
-        if (n <= 0 && !eos) {
-            while (ogg_stream_flush(&os, &og)) {
-                writePage(og);
-                if (ogg_page_eos(&og)) eos = true;
-            }
-        }
+    std::vector<float> frames;
+    frames.reserve(static_cast<size_t>(total > 0 ? total : 0) * 2);
+    for (int i = 0; i < total; ++i) {
+        const float v = amplitude * static_cast<float>(std::sin(2.0 * M_PI * toneHz * i / rate));
+        frames.push_back(v);
+        if (channels == 2) frames.push_back(rightSilent ? 0.0f : v);
     }
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    return content::EncodeOggVorbis(frames, channels, rate, 1234, 0.6f);
 }
 
 std::vector<uint8_t> BuildTestModule(const std::vector<uint8_t>& orderList) {
