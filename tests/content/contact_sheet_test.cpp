@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +31,7 @@
 #include "platform/d3dx/image_decode.h"
 #include "tests/content/content_list.h"
 #include "tests/support/built_data.h"
+#include "tests/support/contact_sheet.h"
 #include "tests/support/paths.h"
 #include "tests/support/read_back.h"
 
@@ -69,15 +69,7 @@ protected:
         Vector3 eye(centre.x, centre.y + d * 0.669f, centre.z + d * 0.743f);
         viewMatrix.LookAt(eye, centre, Vector3(0, -0.7431448f, 0.6691306f));
 
-        ClearTarget(Color(0x6E, 0x8C, 0x64, 255));
-        ClearDepth(1.0f);
-        BeginScene();
-        SetDefaultRenderStates();
-        Matrix projection;
-        projection.PerspectiveFovLH(0.7853982f, float(kWidth) / kHeight, 1, 1500);
-        SetProjectionTransform(&projection);
-        SetViewTransform(&viewMatrix);
-        viewFrustum.Update();
+        test_support::BeginPerspectiveFrame(Color(0x6E, 0x8C, 0x64, 255));
         Light sun;
         sun.type = D3DLIGHT_DIRECTIONAL;
         sun.diffuse.Set(1, 1, 1, 0);
@@ -120,9 +112,7 @@ protected:
                 uint32_t p = frame[size_t(y) * kWidth + x];
                 im.At(x, y) = content::Rgb8((p >> 16) & 255, (p >> 8) & 255, p & 255);
             }
-        content::Bytes png = content::EncodePng(im);
-        std::ofstream(path.string(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        test_support::SavePage(im, path);
     }
 
     static inline test_support::BuiltData data;
@@ -136,18 +126,10 @@ TEST_F(ContactSheet, SceneFromTheGameplayCamera) {
         std::string file = std::string(name) + ".cgo";
         return static_cast<CgoObject*>(geomObjectLibrary.GetOrLoad(file.c_str()));
     };
-    ClearTarget(Color(20, 30, 40, 255));
-    ClearDepth(1.0f);
-    BeginScene();
-    SetDefaultRenderStates();
-    Matrix projection;
-    projection.PerspectiveFovLH(0.7853982f, float(kWidth) / kHeight, 1, 1500);
-    SetProjectionTransform(&projection);
     const float distance = 77.5f;
     viewMatrix.LookAt(Vector3(0, distance * 0.6691306f, distance * 0.7431448f), Vector3(0, 0, 0),
                       Vector3(0, -0.7431448f, 0.6691306f));
-    SetViewTransform(&viewMatrix);
-    viewFrustum.Update();
+    test_support::BeginPerspectiveFrame(Color(20, 30, 40, 255));
     Light sun;
     sun.type = D3DLIGHT_DIRECTIONAL;
     sun.diffuse.Set(1, 1, 1, 0);
@@ -297,18 +279,10 @@ TEST_F(ContactSheet, SceneFromTheGameplayCamera) {
 TEST_F(ContactSheet, EffectSpritesFromTheGameplayCamera) {
     effectsAtlas = textureCache.Load("exploanim.tga");
     ASSERT_NE(effectsAtlas, nullptr);
-    ClearTarget(Color(0x6E, 0x8C, 0x64, 255));
-    ClearDepth(1.0f);
-    BeginScene();
-    SetDefaultRenderStates();
-    Matrix projection;
-    projection.PerspectiveFovLH(0.7853982f, float(kWidth) / kHeight, 1, 1500);
-    SetProjectionTransform(&projection);
     const float distance = 70.0f;
     viewMatrix.LookAt(Vector3(0, distance * 0.6691306f, distance * 0.7431448f), Vector3(0, 0, 0),
                       Vector3(0, -0.7431448f, 0.6691306f));
-    SetViewTransform(&viewMatrix);
-    viewFrustum.Update();
+    test_support::BeginPerspectiveFrame(Color(0x6E, 0x8C, 0x64, 255));
     SetWorldTransform(nullptr);
     SetRenderState(D3DRS_LIGHTING, FALSE);
     BindTexture(textureCache.Load("dirt02.jpg"));
@@ -372,9 +346,7 @@ TEST_F(ContactSheet, PicturesSheet) {
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return (char)std::tolower(c); });
         DrawText(page, name, x0 + tile / 2.0f, y0 + tile + label / 2.0f, 11, Rgb8(240, 240, 230), false);
     }
-    Bytes png = EncodePng(page);
-    std::ofstream((SheetDir() / "pictures.png").string(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    test_support::SavePage(page, SheetDir() / "pictures.png");
 }
 
 // The interface pictures drawn by the game's own widgets and text: a window with text in
@@ -458,9 +430,7 @@ TEST_F(ContactSheet, EveryModelDrawsFromTheGameCamera) {
                 }
             DrawText(page, name, x0 + tileW / 2.0f, y0 + tileH + label / 2.0f, 15, Rgb8(240, 240, 230), false);
         }
-        Bytes png = EncodePng(page);
-        std::ofstream((outDir / ("models_" + std::to_string(sheet + 1) + ".png")).string(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        test_support::SavePage(page, outDir / ("models_" + std::to_string(sheet + 1) + ".png"));
     }
 }
 

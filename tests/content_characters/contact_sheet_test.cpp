@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "platform/d3d8/d3d8.h"
 #include "tests/content_characters/character_fixture.h"
 #include "tests/support/built_data.h"
+#include "tests/support/contact_sheet.h"
 #include "tests/support/paths.h"
 #include "tests/support/read_back.h"
 
@@ -56,15 +56,7 @@ protected:
         Vector3 eye(centre.x, centre.y + d * 0.906f, centre.z + d * 0.423f);
         viewMatrix.LookAt(eye, centre, Vector3(0, -0.423f, 0.906f));
 
-        ClearTarget(Color(0x6E, 0x8C, 0x64, 255));
-        ClearDepth(1.0f);
-        BeginScene();
-        SetDefaultRenderStates();
-        Matrix projection;
-        projection.PerspectiveFovLH(0.7853982f, float(kWidth) / kHeight, 1, 1500);
-        SetProjectionTransform(&projection);
-        SetViewTransform(&viewMatrix);
-        viewFrustum.Update();
+        test_support::BeginPerspectiveFrame(Color(0x6E, 0x8C, 0x64, 255));
         Light sun;
         sun.type = D3DLIGHT_DIRECTIONAL;
         sun.diffuse.Set(1, 1, 1, 0);
@@ -164,9 +156,7 @@ TEST_F(CharacterSheet, EveryCharacterDrawsInEveryAnimation) {
                 DrawText(page, caption, x0 + tileW / 2.0f, y0 + tileH + label / 2.0f, 14, Rgb8(240, 240, 230), false);
             }
         }
-        Bytes png = EncodePng(page);
-        std::ofstream((outDir / ("characters_" + std::string(kind.name) + ".png")).string(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        test_support::SavePage(page, outDir / ("characters_" + std::string(kind.name) + ".png"));
         c.Release();
     }
 }
