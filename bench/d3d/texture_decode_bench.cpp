@@ -8,7 +8,7 @@
 
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3dx/d3dx8.h"
-#include "tests/d3d8/test_images.h"
+#include "tests/support/test_images.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <cctype>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "core/resources/texture_cache.h"
 #include "platform/d3d8/d3d8.h"
 #include "tests/resources/temp_folder.h"
+#include "tests/support/test_images.h"
 #include "core/input/input.h"
 #include "world/level/catalogue.h"
 #include "content/archive/archive_writer.h"
@@ -23,30 +23,8 @@ using Bytes = std::vector<unsigned char>;
 
 // A small grey JPEG picture.
 Bytes MakeJpeg(int shade) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = 8;
-    c.image_height = 8;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_start_compress(&c, TRUE);
-    unsigned char row[8 * 3];
-    for (unsigned char& b : row) b = static_cast<unsigned char>(shade);
-    while (c.next_scanline < 8) {
-        JSAMPROW r = row;
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    Bytes bytes(out, out + size);
-    jpeg_destroy_compress(&c);
-    free(out);
-    return bytes;
+    const std::uint32_t grey = std::uint32_t(shade) * 0x010101u;
+    return testimages::MakeJpeg(8, 8, std::vector<std::uint32_t>(64, grey), 75);
 }
 
 std::string Level(int pack, int difficulty, const std::string& extra = "") {

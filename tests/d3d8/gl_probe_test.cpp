@@ -22,7 +22,7 @@
 #include "platform/d3dx/d3dx8.h"
 #include "tests/support/png.h"
 #include "tests/support/read_back.h"
-#include "tests/d3d8/test_images.h"
+#include "tests/support/test_images.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/d3dx/image_decode.h"
-#include "tests/d3d8/test_images.h"
+#include "tests/support/test_images.h"
 
 // RG_KIND: 1 JPEG, 2 BMP, 3 TGA.
 #if RG_KIND == 1
