@@ -70,21 +70,8 @@ protected:
         viewMatrix.LookAt(eye, centre, Vector3(0, -0.7431448f, 0.6691306f));
 
         test_support::BeginPerspectiveFrame(Color(0x6E, 0x8C, 0x64, 255));
-        Light sun;
-        sun.type = D3DLIGHT_DIRECTIONAL;
-        sun.diffuse.Set(1, 1, 1, 0);
-        sun.specular.Set(1, 1, 1, 1);
-        Vector3 s(0.4f, 0.3f, -1.0f);
-        s.Normalize();
-        sun.direction = Vector3(s.x, s.y, -s.z);
-        sun.attenuation0 = 1;
-        SetDeviceLight(0, &sun);
-        EnableDeviceLight(0);
+        test_support::SetSunAndMaterial(0.2f, true);
         SetRenderState(D3DRS_LIGHTING, TRUE);
-        Material material;
-        material.diffuse.Set(1, 1, 1, 1);
-        material.ambient.Set(0.2f, 0.2f, 0.2f, 1);
-        SetDeviceMaterial(&material);
         model->world = Matrix();
         model->Render();
         FlushMeshInstances();
@@ -130,19 +117,7 @@ TEST_F(ContactSheet, SceneFromTheGameplayCamera) {
     viewMatrix.LookAt(Vector3(0, distance * 0.6691306f, distance * 0.7431448f), Vector3(0, 0, 0),
                       Vector3(0, -0.7431448f, 0.6691306f));
     test_support::BeginPerspectiveFrame(Color(20, 30, 40, 255));
-    Light sun;
-    sun.type = D3DLIGHT_DIRECTIONAL;
-    sun.diffuse.Set(1, 1, 1, 0);
-    Vector3 s(0.4f, 0.3f, -1.0f);
-    s.Normalize();
-    sun.direction = Vector3(s.x, s.y, -s.z);
-    sun.attenuation0 = 1;
-    SetDeviceLight(0, &sun);
-    EnableDeviceLight(0);
-    Material material;
-    material.diffuse.Set(1, 1, 1, 1);
-    material.ambient.Set(0.2f, 0.2f, 0.2f, 1);
-    SetDeviceMaterial(&material);
+    test_support::SetSunAndMaterial(0.2f, false);
     auto place = [](CgoObject* m, float x, float y, float angle) {
         m->world = Matrix();
         m->world.Translate(x, y, 0);

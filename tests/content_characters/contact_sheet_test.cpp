@@ -57,21 +57,8 @@ protected:
         viewMatrix.LookAt(eye, centre, Vector3(0, -0.423f, 0.906f));
 
         test_support::BeginPerspectiveFrame(Color(0x6E, 0x8C, 0x64, 255));
-        Light sun;
-        sun.type = D3DLIGHT_DIRECTIONAL;
-        sun.diffuse.Set(1, 1, 1, 0);
-        sun.specular.Set(1, 1, 1, 1);
-        Vector3 s(0.4f, 0.3f, -1.0f);
-        s.Normalize();
-        sun.direction = Vector3(s.x, s.y, -s.z);
-        sun.attenuation0 = 1;
-        SetDeviceLight(0, &sun);
-        EnableDeviceLight(0);
+        test_support::SetSunAndMaterial(0.35f, true);
         SetRenderState(D3DRS_LIGHTING, TRUE);
-        Material material;
-        material.diffuse.Set(1, 1, 1, 1);
-        material.ambient.Set(0.35f, 0.35f, 0.35f, 1);
-        SetDeviceMaterial(&material);
         // Three quarters toward the camera, so both the face and the profile read.
         characters_fixture::PoseAt(c, a, ms, 60);
         c.Render();

@@ -28,6 +28,26 @@ inline void BeginPerspectiveFrame(const Color& backdrop) {
     viewFrustum.Update();
 }
 
+// Light 0 as the sun, white, shining down from over the viewer's left shoulder (with
+// white highlights when `highlights`), enabled, and a white material taking `ambient`
+// of the ambient light. Whether lighting is on is left to the caller.
+inline void SetSunAndMaterial(float ambient, bool highlights) {
+    Light sun;
+    sun.type = D3DLIGHT_DIRECTIONAL;
+    sun.diffuse.Set(1, 1, 1, 0);
+    if (highlights) sun.specular.Set(1, 1, 1, 1);
+    Vector3 s(0.4f, 0.3f, -1.0f);
+    s.Normalize();
+    sun.direction = Vector3(s.x, s.y, -s.z);
+    sun.attenuation0 = 1;
+    SetDeviceLight(0, &sun);
+    EnableDeviceLight(0);
+    Material material;
+    material.diffuse.Set(1, 1, 1, 1);
+    material.ambient.Set(ambient, ambient, ambient, 1);
+    SetDeviceMaterial(&material);
+}
+
 inline void SavePage(const content::Image& page, const std::filesystem::path& path) {
     const content::Bytes png = content::EncodePng(page);
     std::ofstream(path.string(), std::ios::binary)
