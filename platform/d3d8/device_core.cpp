@@ -216,6 +216,13 @@ HRESULT CheckDepthMatch(D3DFORMAT renderTarget, D3DFORMAT depth) {
     return D3D_OK;
 }
 
+bool ValidPresentParameters(const D3DPRESENT_PARAMETERS* p) {
+    if (!p || p->BackBufferWidth == 0 || p->BackBufferHeight == 0 || p->BackBufferWidth > kMaxTextureSize ||
+        p->BackBufferHeight > kMaxTextureSize || !IsColourFormat(p->BackBufferFormat))
+        return false;
+    return !p->EnableAutoDepthStencil || IsDepthFormat(p->AutoDepthStencilFormat);
+}
+
 // ---------------------------------------------------------------------------------------
 // Surface
 
@@ -649,10 +656,7 @@ void DeviceCore::SetDefaults() {
 HRESULT DeviceCore::TestCooperativeLevel() { return D3D_OK; }
 
 HRESULT DeviceCore::Reset(D3DPRESENT_PARAMETERS* p) {
-    if (!p || p->BackBufferWidth == 0 || p->BackBufferHeight == 0 || p->BackBufferWidth > kMaxTextureSize ||
-        p->BackBufferHeight > kMaxTextureSize || !IsColourFormat(p->BackBufferFormat))
-        return D3DERR_INVALIDCALL;
-    if (p->EnableAutoDepthStencil && !IsDepthFormat(p->AutoDepthStencilFormat)) return D3DERR_INVALIDCALL;
+    if (!ValidPresentParameters(p)) return D3DERR_INVALIDCALL;
     DropBindings();
     params = *p;
     if (params.BackBufferCount == 0) params.BackBufferCount = 1;

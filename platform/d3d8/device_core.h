@@ -284,5 +284,34 @@ IDirect3D8* CreateGLDirect3D();
 HRESULT CheckBackBufferFormat(D3DFORMAT display, D3DFORMAT backBuffer);
 HRESULT CheckDepthFormat(D3DFORMAT adapterFormat, D3DFORMAT depth, bool rejectAll);
 HRESULT CheckDepthMatch(D3DFORMAT renderTarget, D3DFORMAT depth);
+// Presentation parameters a device can be made or reset with: a back buffer of 1 to 4096
+// pixels each way in a colour format, and a depth format when an automatic depth buffer
+// is asked for. False for null.
+bool ValidPresentParameters(const D3DPRESENT_PARAMETERS* p);
+
+// What both backends' Direct3D objects answer alike: the one adapter and the formats it
+// accepts.
+class AdapterCommon : public IDirect3D8 {
+public:
+    UINT GetAdapterCount() override { return 1; }
+    HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE, D3DFORMAT display, D3DFORMAT backBuffer, BOOL) override {
+        if (adapter != 0) return D3DERR_INVALIDCALL;
+        return CheckBackBufferFormat(display, backBuffer);
+    }
+    HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE, D3DFORMAT adapterFormat, DWORD usage, D3DRESOURCETYPE,
+                              D3DFORMAT check) override {
+        if (adapter != 0) return D3DERR_INVALIDCALL;
+        if (usage & D3DUSAGE_DEPTHSTENCIL) return CheckDepthFormat(adapterFormat, check, RejectsDepthFormats());
+        return IsColourFormat(check) ? D3D_OK : D3DERR_NOTAVAILABLE;
+    }
+    HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE, D3DFORMAT, D3DFORMAT target, D3DFORMAT depth) override {
+        if (adapter != 0) return D3DERR_INVALIDCALL;
+        return CheckDepthMatch(target, depth);
+    }
+
+protected:
+    // True to turn down every depth format (a test setting of the null backend).
+    virtual bool RejectsDepthFormats() const { return false; }
+};
 
 }  // namespace d3d8impl

@@ -944,7 +944,7 @@ private:
     int normalArray = -1, colourArray = -1, texArray = -1;
 };
 
-class GLDirect3D final : public IDirect3D8 {
+class GLDirect3D final : public AdapterCommon {
 public:
     ULONG AddRef() override { return ++refs; }
     ULONG Release() override {
@@ -969,7 +969,6 @@ public:
         return modes;
     }
 
-    UINT GetAdapterCount() override { return 1; }
     UINT GetAdapterModeCount(UINT adapter) override { return adapter == 0 ? UINT(Modes().size()) : 0; }
 
     HRESULT EnumAdapterModes(UINT adapter, UINT index, D3DDISPLAYMODE* out) override {
@@ -986,32 +985,12 @@ public:
         return D3D_OK;
     }
 
-    HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE, D3DFORMAT display, D3DFORMAT backBuffer, BOOL) override {
-        if (adapter != 0) return D3DERR_INVALIDCALL;
-        return CheckBackBufferFormat(display, backBuffer);
-    }
-
-    HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE, D3DFORMAT adapterFormat, DWORD usage, D3DRESOURCETYPE,
-                              D3DFORMAT check) override {
-        if (adapter != 0) return D3DERR_INVALIDCALL;
-        if (usage & D3DUSAGE_DEPTHSTENCIL) return CheckDepthFormat(adapterFormat, check, false);
-        return IsColourFormat(check) ? D3D_OK : D3DERR_NOTAVAILABLE;
-    }
-
-    HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE, D3DFORMAT, D3DFORMAT target, D3DFORMAT depth) override {
-        if (adapter != 0) return D3DERR_INVALIDCALL;
-        return CheckDepthMatch(target, depth);
-    }
-
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE, HWND focusWindow, DWORD, D3DPRESENT_PARAMETERS* p,
                          IDirect3DDevice8** out) override {
         if (!out) return D3DERR_INVALIDCALL;
         *out = nullptr;
         if (adapter != 0 || !p) return D3DERR_INVALIDCALL;
-        if (p->BackBufferWidth == 0 || p->BackBufferHeight == 0 || p->BackBufferWidth > 4096 ||
-            p->BackBufferHeight > 4096 || !IsColourFormat(p->BackBufferFormat))
-            return D3DERR_INVALIDCALL;
-        if (p->EnableAutoDepthStencil && !IsDepthFormat(p->AutoDepthStencilFormat)) return D3DERR_INVALIDCALL;
+        if (!ValidPresentParameters(p)) return D3DERR_INVALIDCALL;
         auto* window = static_cast<SDL_Window*>(p->hDeviceWindow ? p->hDeviceWindow : focusWindow);
         if (!window) return D3DERR_INVALIDCALL;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);

@@ -58,7 +58,7 @@ public:
     HRESULT BackendReset() override { return D3D_OK; }
 };
 
-class NullDirect3D final : public IDirect3D8 {
+class NullDirect3D final : public AdapterCommon {
 public:
     ULONG AddRef() override { return ++refs; }
     ULONG Release() override {
@@ -85,8 +85,6 @@ public:
         return builtIn.data();
     }
 
-    UINT GetAdapterCount() override { return 1; }
-
     UINT GetAdapterModeCount(UINT adapter) override {
         if (adapter != 0) return 0;
         UINT n;
@@ -108,35 +106,18 @@ public:
         return D3D_OK;
     }
 
-    HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE, D3DFORMAT display, D3DFORMAT backBuffer, BOOL) override {
-        if (adapter != 0) return D3DERR_INVALIDCALL;
-        return CheckBackBufferFormat(display, backBuffer);
-    }
-
-    HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE, D3DFORMAT adapterFormat, DWORD usage, D3DRESOURCETYPE,
-                              D3DFORMAT check) override {
-        if (adapter != 0) return D3DERR_INVALIDCALL;
-        if (usage & D3DUSAGE_DEPTHSTENCIL) return CheckDepthFormat(adapterFormat, check, nullD3D8.rejectDepthFormats);
-        return IsColourFormat(check) ? D3D_OK : D3DERR_NOTAVAILABLE;
-    }
-
-    HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE, D3DFORMAT, D3DFORMAT target, D3DFORMAT depth) override {
-        if (adapter != 0) return D3DERR_INVALIDCALL;
-        return CheckDepthMatch(target, depth);
-    }
-
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE, HWND, DWORD, D3DPRESENT_PARAMETERS* p,
                          IDirect3DDevice8** out) override {
         if (!out) return D3DERR_INVALIDCALL;
         *out = nullptr;
         if (adapter != 0 || !p || nullD3D8.failCreateDevice) return D3DERR_NOTAVAILABLE;
-        if (p->BackBufferWidth == 0 || p->BackBufferHeight == 0 || p->BackBufferWidth > 4096 ||
-            p->BackBufferHeight > 4096 || !IsColourFormat(p->BackBufferFormat))
-            return D3DERR_INVALIDCALL;
-        if (p->EnableAutoDepthStencil && !IsDepthFormat(p->AutoDepthStencilFormat)) return D3DERR_INVALIDCALL;
+        if (!ValidPresentParameters(p)) return D3DERR_INVALIDCALL;
         *out = new NullDevice(this, *p);
         return D3D_OK;
     }
+
+protected:
+    bool RejectsDepthFormats() const override { return nullD3D8.rejectDepthFormats; }
 
 private:
     ULONG refs = 1;
