@@ -5,8 +5,7 @@
 #include <map>
 #include <tuple>
 
-#include "core/assets/anm_format.h"
-#include "core/assets/chr_format.h"
+#include "core/assets/asset_writer.h"
 #include "core/assets/skin_format.h"
 
 namespace content::chars {
@@ -15,21 +14,7 @@ namespace {
 
 constexpr float kDeg = 3.14159265358979f / 180.0f;
 
-void PutI(Bytes& b, int32_t v) {
-    uint8_t x[4];
-    std::memcpy(x, &v, 4);
-    b.insert(b.end(), x, x + 4);
-}
-void PutF(Bytes& b, float v) {
-    uint8_t x[4];
-    std::memcpy(x, &v, 4);
-    b.insert(b.end(), x, x + 4);
-}
-void PutV(Bytes& b, const V3& v) {
-    PutF(b, v.x);
-    PutF(b, v.y);
-    PutF(b, v.z);
-}
+Vector3 ToVector(const V3& v) { return Vector3(v.x, v.y, v.z); }
 
 float Smooth(float e0, float e1, float x) {
     if (e1 <= e0) return x < e0 ? 0.0f : 1.0f;
@@ -266,80 +251,78 @@ M3 TrackRotation(const Rig& rig, int bone, const M3& pose) {
 }
 
 Bytes EncodeSkin(const Rig& rig) {
-    Bytes out;
+    static_assert(std::tuple_size_v<decltype(SkinVert::influences)> == skin_format::kInfluences);
     const int V = (int)rig.vertices.size(), B = (int)rig.bones.size(), F = (int)rig.corners.size() / 3;
-    PutI(out, V);
-    PutI(out, B);
+    if (rig.uvs.size() < size_t(3) * size_t(F)) return {};  // every corner has its uv
+    std::vector<Vector3> offsets(static_cast<size_t>(B));
+    std::vector<Bone> bones(static_cast<size_t>(B));
     for (int b = 0; b < B; ++b) {
         const auto& bone = rig.bones[b];
-        if (bone.parent < 0) {
-            PutV(out, V3());
-        } else {
+        if (bone.parent >= 0) {
             const auto& parent = rig.bones[bone.parent];
-            PutV(out, Apply(bone.position - parent.position, Transpose(parent.orient)));
+            offsets[b] = ToVector(Apply(bone.position - parent.position, Transpose(parent.orient)));
         }
+        Bone& out = bones[b];
+        out.childCount = (int32_t)bone.children.size();
+        for (int k = 0; k < skin_format::kMaxChildren; ++k)
+            out.children[k] = k < (int)bone.children.size() ? bone.children[k] : 0;
+        std::strncpy(out.name, bone.name.c_str(), sizeof out.name - 1);
     }
-    for (const SkinVert& v : rig.vertices) {
-        for (const Influence& in : v.influences) {
-            PutF(out, in.weight);
-            PutI(out, in.weight != 0.0f ? in.bone : 0);
+    std::vector<SkinVertex> vertices(static_cast<size_t>(V));
+    for (int i = 0; i < V; ++i) {
+        const SkinVert& v = rig.vertices[i];
+        for (size_t j = 0; j < v.influences.size(); ++j) {
+            const Influence& in = v.influences[j];
+            SkinInfluence& out = vertices[i].influences[j];
+            out.weight = in.weight;
             if (in.weight != 0.0f) {
                 const auto& bone = rig.bones[in.bone];
-                PutV(out, Apply(v.position - bone.position, Transpose(bone.orient)));
-            } else {
-                PutV(out, V3());
+                out.bone = in.bone;
+                out.offset = ToVector(Apply(v.position - bone.position, Transpose(bone.orient)));
             }
         }
     }
-    for (int b = 0; b < B; ++b) {
-        const auto& bone = rig.bones[b];
-        PutI(out, (int32_t)bone.children.size());
-        for (int k = 0; k < skin_format::kMaxChildren; ++k)
-            PutI(out, k < (int)bone.children.size() ? bone.children[k] : 0);
-        char name[skin_format::kBoneNameSize] = {};
-        std::strncpy(name, bone.name.c_str(), sizeof name - 1);
-        out.insert(out.end(), name, name + sizeof name);
-    }
-    PutI(out, F);
     // The game's triangles face the other way round from the primitives' (it takes the
-    // normal of (c - a) x (b - a)), so each triangle is stored a, c, b.
+    // normal of (c - a) x (b - a)), so each triangle is stored a, c, b. The reader turns
+    // every stored v into 1 - v.
+    std::vector<int32_t> corners(size_t(3) * size_t(F));
+    std::vector<Vector2> uvs(corners.size());
     for (int f = 0; f < F; ++f) {
-        PutI(out, rig.corners[3 * f]);
-        PutI(out, rig.corners[3 * f + 2]);
-        PutI(out, rig.corners[3 * f + 1]);
-    }
-    // The reader turns every stored v into 1 - v.
-    for (int f = 0; f < F; ++f)
+        int slot = 3 * f;
         for (int k : {0, 2, 1}) {
             const UV& uv = rig.uvs[3 * f + k];
-            PutF(out, uv.u);
-            PutF(out, 1.0f - uv.v);
+            corners[slot] = rig.corners[3 * f + k];
+            uvs[slot++] = Vector2(uv.u, 1.0f - uv.v);
         }
-    if (out.size() != skin_format::FileSize(uint64_t(V), uint64_t(B), uint64_t(F))) return {};
+    }
+    Bytes out(SkinMeshFileSize(V, B, F));
+    if (WriteSkinMeshFile(out.data(), offsets.data(), bones.data(), B, vertices.data(), V, corners.data(), uvs.data(),
+                          F) != out.size())
+        return {};
     return out;
 }
 
 Bytes EncodeChr(const std::string& skinName, const std::string& textureName) {
-    Bytes out(chr_format::kTextureNameOffset, 0);
-    std::memcpy(out.data(), skinName.data(), std::min(skinName.size(), chr_format::kSkinNameSize - 1));
-    out.insert(out.end(), textureName.begin(), textureName.end());
-    out.push_back(0);
+    Bytes out(CharacterFileSize(textureName.c_str()));
+    if (WriteCharacterFile(out.data(), skinName.c_str(), textureName.c_str()) != out.size()) return {};
     return out;
 }
 
 Bytes EncodeAnm(const Rig& rig, const Clip& clip) {
     const int T = (int)rig.bones.size(), K = clip.frames;
+    if (K < 0) return {};
     std::vector<Pose> poses;
     poses.reserve(K);
     for (int k = 0; k < K; ++k) poses.push_back(clip.pose(float(k * clip.frameTime)));
-    Bytes out;
-    PutI(out, T);
-    PutI(out, clip.frameTime);
-    PutI(out, K);
-    for (const Pose& p : poses) PutV(out, p.root);
+    std::vector<Vector3> rootPath;
+    rootPath.reserve(size_t(K));
+    for (const Pose& p : poses) rootPath.push_back(ToVector(p.root));
+    std::vector<Vector3> angles;
+    angles.reserve(size_t(T) * size_t(K));
     for (int t = 0; t < T; ++t)
-        for (int k = 0; k < K; ++k) PutV(out, EulerRadOf(TrackRotation(rig, t, poses[k].rotations[t])));
-    if (out.size() != anm_format::FileSize(uint64_t(T), uint64_t(K))) return {};
+        for (int k = 0; k < K; ++k) angles.push_back(ToVector(EulerRadOf(TrackRotation(rig, t, poses[k].rotations[t]))));
+    Bytes out(AnimationFileSize(T, K));
+    if (WriteAnimationFile(out.data(), T, clip.frameTime, K, rootPath.data(), angles.data()) != out.size()) return {};
     return out;
 }
 
