@@ -6,6 +6,7 @@
 #include "core/assets/load_failure.h"
 #include "core/resources/file_cache.h"
 #include "core/resources/little_endian.h"
+#include "core/resources/named_entries.h"
 
 AnimationLibrary animationLibrary;
 
@@ -54,30 +55,15 @@ bool ParseAnimation(Animation* a, const unsigned char* bytes, size_t size) {
 
 AnimationLibrary::~AnimationLibrary() { Clear(); }
 
-Animation* AnimationLibrary::Find(const char* name) {
-    for (int i = 0; i < count; ++i)
-        if (std::strcmp(entries[i]->name, name) == 0) return entries[i];
-    return nullptr;
-}
+Animation* AnimationLibrary::Find(const char* name) { return FindByName(entries, count, name); }
 
-Animation* AnimationLibrary::Add(const char* name) {
-    if (count >= kMaxEntries) return nullptr;
-    if (std::strlen(name) >= sizeof(Animation::name)) return nullptr;
-    Animation* a = new Animation;
-    std::strcpy(a->name, name);
-    entries[count++] = a;
-    return a;
-}
+Animation* AnimationLibrary::Add(const char* name) { return AppendNamed(entries, count, kMaxEntries, name); }
 
 Animation* AnimationLibrary::Load(const char* path) {
     if (Animation* found = Find(path)) return found;
     Animation* a = Add(path);
     if (a == nullptr) FailAssetLoad(path);
-    int size = 0;
-    unsigned char* bytes = fileCache.Load(path, &size, true);
-    bool ok = ParseAnimation(a, bytes, size > 0 ? size_t(size) : 0);
-    fileCache.Release(bytes);
-    if (!ok) FailAssetLoad(path);
+    ParseFileOrFail(a, path, ParseAnimation);
     return a;
 }
 

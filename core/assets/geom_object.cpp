@@ -10,6 +10,7 @@
 #include "core/render/quads.h"
 #include "core/resources/file_cache.h"
 #include "core/resources/keyvalue.h"
+#include "core/resources/named_entries.h"
 #include "core/resources/texture_cache.h"
 
 GeomObjectLibrary geomObjectLibrary;
@@ -179,11 +180,7 @@ bool EgoObject::LoadMesh(const char* meshName, const char* textureName) {
     return texture != nullptr;
 }
 
-GeomObject* GeomObjectLibrary::Find(const char* name) {
-    for (int i = 0; i < count; ++i)
-        if (std::strcmp(entries[i]->name, name) == 0) return entries[i];
-    return nullptr;
-}
+GeomObject* GeomObjectLibrary::Find(const char* name) { return FindByName(entries, count, name); }
 
 GeomObject* GeomObjectLibrary::Create(const char* name) {
     if (count >= kCapacity) return nullptr;

@@ -6,6 +6,7 @@
 #include "core/render/device.h"
 #include "core/resources/file_cache.h"
 #include "core/resources/little_endian.h"
+#include "core/resources/named_entries.h"
 
 SkinMeshCache skinMeshCache;
 
@@ -220,30 +221,15 @@ void CreateSkinIndexBuffer(SkinMesh* m) {
 
 SkinMeshCache::~SkinMeshCache() { Clear(); }
 
-SkinMesh* SkinMeshCache::Find(const char* name) {
-    for (int i = 0; i < count; ++i)
-        if (std::strcmp(entries[i]->name, name) == 0) return entries[i];
-    return nullptr;
-}
+SkinMesh* SkinMeshCache::Find(const char* name) { return FindByName(entries, count, name); }
 
-SkinMesh* SkinMeshCache::AddEntry(const char* name) {
-    if (count >= kMaxEntries) return nullptr;
-    if (std::strlen(name) >= sizeof(SkinMesh::name)) return nullptr;
-    SkinMesh* m = new SkinMesh;
-    std::strcpy(m->name, name);
-    entries[count++] = m;
-    return m;
-}
+SkinMesh* SkinMeshCache::AddEntry(const char* name) { return AppendNamed(entries, count, kMaxEntries, name); }
 
 SkinMesh* SkinMeshCache::GetOrLoad(const char* path) {
     if (SkinMesh* found = Find(path)) return found;
     SkinMesh* m = AddEntry(path);
     if (m == nullptr) FailAssetLoad(path);
-    int size = 0;
-    unsigned char* bytes = fileCache.Load(path, &size, true);
-    bool ok = ParseSkinMesh(m, bytes, size > 0 ? size_t(size) : 0);
-    fileCache.Release(bytes);
-    if (!ok) FailAssetLoad(path);
+    ParseFileOrFail(m, path, ParseSkinMesh);
     CreateSkinIndexBuffer(m);
     return m;
 }

@@ -9,6 +9,7 @@
 #include "core/render/device.h"
 #include "core/resources/file_cache.h"
 #include "core/resources/little_endian.h"
+#include "core/resources/named_entries.h"
 #include "core/assets/load_failure.h"
 
 StaticMeshCache staticMeshCache;
@@ -56,13 +57,7 @@ StaticMesh::~StaticMesh() {
 
 StaticMeshCache::~StaticMeshCache() { Clear(); }
 
-StaticMesh* StaticMeshCache::Find(const char* name) {
-  if (!name) return nullptr;
-  for (int i = 0; i < count; ++i) {
-    if (std::strcmp(entries[i]->name, name) == 0) return entries[i];
-  }
-  return nullptr;
-}
+StaticMesh* StaticMeshCache::Find(const char* name) { return FindByName(entries, count, name); }
 
 StaticMesh* StaticMeshCache::GetOrLoad(const char* path) {
   if (StaticMesh* found = Find(path)) return found;

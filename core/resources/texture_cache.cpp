@@ -7,6 +7,7 @@
 #include "core/render/device.h"
 #include "core/render/device_window.h"
 #include "core/resources/file_cache.h"
+#include "core/resources/named_entries.h"
 #include "platform/d3dx/d3dx8.h"
 #include "platform/system/files.h"
 
@@ -51,13 +52,7 @@ void TextureCache::ReleaseAll() {
   count = 0;
 }
 
-TextureEntry* TextureCache::Find(const char* name) {
-  if (!name) return nullptr;
-  for (int i = 0; i < count; ++i) {
-    if (std::strcmp(entries[i]->name, name) == 0) return entries[i];
-  }
-  return nullptr;
-}
+TextureEntry* TextureCache::Find(const char* name) { return FindByName(entries, count, name); }
 
 TextureEntry* TextureCache::Load(const char* name) { return LoadEx(name, true); }
 
