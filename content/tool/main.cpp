@@ -46,16 +46,6 @@ std::vector<std::string> ContentOutput::ArchiveNames() const {
     return names;
 }
 
-std::vector<ContentStep>& Steps() {
-    static std::vector<ContentStep> steps;
-    return steps;
-}
-
-int RegisterStep(int order, const char* name, std::function<bool(ContentOutput&)> run) {
-    Steps().push_back({order, name, std::move(run)});
-    return (int)Steps().size();
-}
-
 }  // namespace content
 
 static bool WriteIfChanged(const fs::path& path, const content::Bytes& bytes) {
