@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "content/formats/bytes.h"
+
 namespace content {
 
 static float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
@@ -176,15 +178,6 @@ void Image::Clamp() {
     }
 }
 
-static void Put16(Bytes& b, unsigned v) {
-    b.push_back(v & 0xFF);
-    b.push_back((v >> 8) & 0xFF);
-}
-static void Put32(Bytes& b, unsigned v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-
 Bytes EncodeTga(const Image& im) {
     Bytes b;
     b.reserve(18 + (size_t)im.width * im.height * 4);
@@ -192,10 +185,10 @@ Bytes EncodeTga(const Image& im) {
     b.push_back(0);  // no colour map
     b.push_back(2);  // uncompressed true colour
     for (int i = 0; i < 5; ++i) b.push_back(0);  // no colour map
-    Put16(b, 0);                                  // x origin
-    Put16(b, 0);                                  // y origin
-    Put16(b, im.width);
-    Put16(b, im.height);
+    PutU16(b, 0);                                  // x origin
+    PutU16(b, 0);                                  // y origin
+    PutU16(b, im.width);
+    PutU16(b, im.height);
     b.push_back(32);    // bits per pixel
     b.push_back(0x08);  // 8 alpha bits, rows stored bottom to top
     for (int y = im.height - 1; y >= 0; --y)
@@ -215,20 +208,20 @@ Bytes EncodeBmp(const Image& im) {
     Bytes b;
     b.push_back('B');
     b.push_back('M');
-    Put32(b, 54 + dataSize);
-    Put32(b, 0);
-    Put32(b, 54);
-    Put32(b, 40);  // BITMAPINFOHEADER
-    Put32(b, im.width);
-    Put32(b, im.height);  // positive: bottom-up rows
-    Put16(b, 1);
-    Put16(b, 24);
-    Put32(b, 0);  // no compression
-    Put32(b, dataSize);
-    Put32(b, 2835);
-    Put32(b, 2835);
-    Put32(b, 0);
-    Put32(b, 0);
+    PutU32(b, 54 + dataSize);
+    PutU32(b, 0);
+    PutU32(b, 54);
+    PutU32(b, 40);  // BITMAPINFOHEADER
+    PutU32(b, im.width);
+    PutU32(b, im.height);  // positive: bottom-up rows
+    PutU16(b, 1);
+    PutU16(b, 24);
+    PutU32(b, 0);  // no compression
+    PutU32(b, dataSize);
+    PutU32(b, 2835);
+    PutU32(b, 2835);
+    PutU32(b, 0);
+    PutU32(b, 0);
     for (int y = im.height - 1; y >= 0; --y) {
         size_t start = b.size();
         for (int x = 0; x < im.width; ++x) {

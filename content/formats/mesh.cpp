@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "content/formats/bytes.h"
+
 namespace content {
 
 static constexpr float kDeg = 3.14159265358979f / 180.0f;
@@ -334,34 +336,27 @@ Mesh Rock(const V3& size, unsigned seed, float rough, const UvRect& r) {
     return m;
 }
 
-static void Put(Bytes& b, const void* p, size_t n) {
-    const auto* c = static_cast<const std::uint8_t*>(p);
-    b.insert(b.end(), c, c + n);
-}
-static void PutF(Bytes& b, float f) { Put(b, &f, 4); }
-static void PutI(Bytes& b, std::int32_t i) { Put(b, &i, 4); }
-
 Bytes EncodeMsh(const Mesh& m) {
     Bytes b = {'M', 'S', 'H', (std::uint8_t)(m.smooth ? 1 : 0)};
-    PutF(b, m.placement.x);
-    PutF(b, m.placement.y);
-    PutF(b, m.placement.z);
-    PutF(b, m.rotation.x);
-    PutF(b, m.rotation.y);
-    PutF(b, m.rotation.z);
+    PutF32(b, m.placement.x);
+    PutF32(b, m.placement.y);
+    PutF32(b, m.placement.z);
+    PutF32(b, m.rotation.x);
+    PutF32(b, m.rotation.y);
+    PutF32(b, m.rotation.z);
     b.push_back(0);
-    PutI(b, (std::int32_t)m.positions.size());
-    PutI(b, (std::int32_t)(m.corners.size() / 3));
+    PutI32(b, (std::int32_t)m.positions.size());
+    PutI32(b, (std::int32_t)(m.corners.size() / 3));
     for (const V3& p : m.positions) {
-        PutF(b, p.x);
-        PutF(b, p.y);
-        PutF(b, p.z);
+        PutF32(b, p.x);
+        PutF32(b, p.y);
+        PutF32(b, p.z);
     }
-    for (int c : m.corners) PutI(b, c);
+    for (int c : m.corners) PutI32(b, c);
     // The reader turns every stored v into 1 - v.
     for (const UV& uv : m.uvs) {
-        PutF(b, uv.u);
-        PutF(b, 1.0f - uv.v);
+        PutF32(b, uv.u);
+        PutF32(b, 1.0f - uv.v);
     }
     return b;
 }

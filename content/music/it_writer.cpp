@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "content/formats/bytes.h"
+
 namespace content::it {
 
 namespace {
 
 void U8(Bytes& b, unsigned v) { b.push_back((std::uint8_t)v); }
-void U16(Bytes& b, unsigned v) {
-    U8(b, v & 0xFF);
-    U8(b, (v >> 8) & 0xFF);
-}
-void U32(Bytes& b, std::uint32_t v) {
-    U16(b, v & 0xFFFF);
-    U16(b, v >> 16);
-}
 void Put32(Bytes& b, size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = (std::uint8_t)(v >> (8 * i));
 }
@@ -82,23 +76,23 @@ Bytes Write(const Module& m) {
     Text(b, m.title, 26);
     U8(b, 4);   // row highlight: a beat
     U8(b, 16);  // and a bar
-    U16(b, (unsigned)ordNum);
-    U16(b, 0);  // no instruments
-    U16(b, (unsigned)smpNum);
-    U16(b, (unsigned)patNum);
-    U16(b, 0x0214);  // written as by tracker version 2.14
-    U16(b, 0x0214);  // and needing it
-    U16(b, 0x01 | 0x08);  // stereo, linear slides; sample mode
-    U16(b, 0);            // no song message
+    PutU16(b, (unsigned)ordNum);
+    PutU16(b, 0);  // no instruments
+    PutU16(b, (unsigned)smpNum);
+    PutU16(b, (unsigned)patNum);
+    PutU16(b, 0x0214);  // written as by tracker version 2.14
+    PutU16(b, 0x0214);  // and needing it
+    PutU16(b, 0x01 | 0x08);  // stereo, linear slides; sample mode
+    PutU16(b, 0);            // no song message
     U8(b, m.globalVolume);
     U8(b, m.mixVolume);
     U8(b, m.initialSpeed);
     U8(b, m.initialTempo);
     U8(b, 128);  // panning separation
     U8(b, 0);    // pitch wheel depth
-    U16(b, 0);   // message length
-    U32(b, 0);   // message offset
-    U32(b, 0);   // reserved
+    PutU16(b, 0);   // message length
+    PutU32(b, 0);   // message offset
+    PutU32(b, 0);   // reserved
     for (int ch = 0; ch < kMaxChannels; ++ch) {
         if (ch < m.channels) U8(b, ch < (int)m.channelPan.size() ? std::min<unsigned>(m.channelPan[ch], 64) : 32);
         else U8(b, 32 | 128);  // channel off
@@ -128,14 +122,14 @@ Bytes Write(const Module& m) {
         Text(b, s.name, 26);
         U8(b, 0x01);  // signed samples
         U8(b, 32);    // default pan (not enabled)
-        U32(b, (std::uint32_t)s.data.size());
-        U32(b, s.loop ? s.loopBegin : 0);
-        U32(b, s.loop ? s.loopEnd : 0);
-        U32(b, s.c5Speed);
-        U32(b, 0);  // sustain loop
-        U32(b, 0);
+        PutU32(b, (std::uint32_t)s.data.size());
+        PutU32(b, s.loop ? s.loopBegin : 0);
+        PutU32(b, s.loop ? s.loopEnd : 0);
+        PutU32(b, s.c5Speed);
+        PutU32(b, 0);  // sustain loop
+        PutU32(b, 0);
         dataPointerAt[i] = b.size();
-        U32(b, 0);
+        PutU32(b, 0);
         U8(b, 0);  // no auto-vibrato
         U8(b, 0);
         U8(b, 0);
@@ -146,15 +140,15 @@ Bytes Write(const Module& m) {
         Bytes packed = PackPattern(m.patterns[i]);
         if (packed.size() > 0xFFFF) return {};
         Put32(b, patternOffsets + 4 * i, (std::uint32_t)b.size());
-        U16(b, (unsigned)packed.size());
-        U16(b, (unsigned)m.patterns[i].rows);
-        U32(b, 0);
+        PutU16(b, (unsigned)packed.size());
+        PutU16(b, (unsigned)m.patterns[i].rows);
+        PutU32(b, 0);
         b.insert(b.end(), packed.begin(), packed.end());
     }
 
     for (size_t i = 0; i < smpNum; ++i) {
         Put32(b, dataPointerAt[i], (std::uint32_t)b.size());
-        for (std::int16_t v : m.samples[i].data) U16(b, (std::uint16_t)v);
+        for (std::int16_t v : m.samples[i].data) PutU16(b, (std::uint16_t)v);
     }
     return b;
 }
