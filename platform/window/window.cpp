@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/system/program_resources.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -23,6 +24,7 @@ struct WindowRecord {
 WindowRecord theWindow;  // the program has one window
 std::string registeredClass;
 WNDPROC registeredProc = nullptr;
+int registeredIcon = 0;
 std::deque<MSG> messageQueue;
 int cursorCount = 0;
 bool videoStarted = false;
@@ -148,10 +150,22 @@ void InstallQuitSignalHandlers() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
+// The class's icon is a BMP picture among the program's resources (type "ICON").
+static void SetIconFromResource(SDL_Window* sdl, int id) {
+    const ProgramResource* icon = id ? FindProgramResource(id, "ICON") : nullptr;
+    if (!icon || !icon->data || icon->size <= 0) return;
+    SDL_RWops* rw = SDL_RWFromConstMem(icon->data, icon->size);
+    SDL_Surface* picture = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
+    if (!picture) return;
+    SDL_SetWindowIcon(sdl, picture);
+    SDL_FreeSurface(picture);
+}
+
 BOOL RegisterClassExA(const WNDCLASSEXA* wc) {
     if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
     registeredClass = wc->lpszClassName;
     registeredProc = wc->lpfnWndProc;
+    registeredIcon = wc->iconResource;
     return 1;
 }
 
@@ -179,6 +193,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* caption, DWORD, i
         std::fprintf(stderr, "window: %s\n", SDL_GetError());
         return nullptr;
     }
+    SetIconFromResource(sdl, registeredIcon);
     theWindow = WindowRecord{};
     theWindow.sdl = sdl;
     theWindow.proc = registeredProc;

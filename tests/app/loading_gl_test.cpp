@@ -20,18 +20,14 @@
 #include "core/resources/texture_cache.h"
 #include "platform/system/directory.h"
 #include "platform/window/window.h"
-#include "tests/ui/png_writer.h"
+#include "tests/support/paths.h"
+#include "tests/support/png.h"
+#include "tests/support/read_back.h"
 
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-
-std::string DataDir() {
-    if (const char* d = std::getenv("RG_DATA_DIR")) return d;
-    if (const char* b = std::getenv("RG_BUILD_DIR")) return std::string(b) + "/Data";
-    return "Data";
-}
 
 // A 24-bit bottom-up BMP as 0xRRGGBB pixels, top row first.
 bool ReadBmp(const std::string& path, int* w, int* h, std::vector<uint32_t>* px) {
@@ -86,7 +82,7 @@ LRESULT TestProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w
 TEST(LoadingPicture, DrawnInTheMiddleOfABlackScreen) {
     int bw = 0, bh = 0;
     std::vector<uint32_t> bmp;
-    std::string data = DataDir();
+    std::string data = test_support::DataDir();
     if (!ReadBmp(data + "/loading.bmp", &bw, &bh, &bmp)) GTEST_SKIP() << "no " << data << "/loading.bmp";
     ASSERT_EQ(bw, 204);
     ASSERT_EQ(bh, 52);
@@ -117,26 +113,14 @@ TEST(LoadingPicture, DrawnInTheMiddleOfABlackScreen) {
     EndScene();
     SetCurrentDirectoryA(cwd);
 
-    std::vector<uint32_t> px;
-    IDirect3DSurface8* back = nullptr;
-    ASSERT_TRUE(SUCCEEDED(d3dDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back)));
-    D3DSURFACE_DESC desc;
-    back->GetDesc(&desc);
-    D3DLOCKED_RECT locked;
-    ASSERT_TRUE(SUCCEEDED(back->LockRect(&locked, nullptr, D3DLOCK_READONLY)));
-    px.resize(size_t(desc.Width) * desc.Height);
-    for (UINT y = 0; y < desc.Height; ++y) {
-        const uint32_t* row =
-            reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(locked.pBits) + size_t(y) * locked.Pitch);
-        for (UINT x = 0; x < desc.Width; ++x) px[size_t(y) * desc.Width + x] = row[x] & 0xFFFFFFu;
-    }
-    back->UnlockRect();
-    back->Release();
+    D3DSURFACE_DESC desc{};
+    std::vector<uint32_t> px = test_support::ReadBackBuffer(d3dDevice, &desc);
+    ASSERT_FALSE(px.empty());
+    for (uint32_t& p : px) p &= 0xFFFFFFu;
     int W = int(desc.Width), H = int(desc.Height);
     ASSERT_EQ(W, kWidth);
     ASSERT_EQ(H, kHeight);
-    std::string png = std::string(std::getenv("RG_BUILD_DIR") ? std::getenv("RG_BUILD_DIR") : ".") + "/loading_screen.png";
-    WritePng(png.c_str(), W, H, px);
+    test_support::WritePng(test_support::BuildDir() + "/loading_screen.png", W, H, px);
 
     // Interface units to pixels: 800 x 600 centred, y up. The picture spans
     // x -102..102 and y -26..26; compare the inner part with the file, region by region.
