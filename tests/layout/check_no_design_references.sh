@@ -3,9 +3,9 @@
 # the design documents' numbered sections instead of saying what the code does.
 root=${1:-.}
 cd "$root" || exit 2
-pattern='Part [0-9]+\.[0-9]{3}|piece-0[0-9]|specification|shared/spec'
-self=tests/layout/check_no_spec_references.sh
-files=$(git ls-files -co --exclude-standard 2>/dev/null | grep -v -e '^build' -e "^$self\$")
+# (each word is written with a bracket so this file does not match itself)
+pattern='[P]art [0-9]+\.[0-9]{3}|[p]iece-0[0-9]|[s]pecification|[s]hared/spec'
+files=$(git ls-files -co --exclude-standard 2>/dev/null | grep -v -e '^build')
 hits=$(echo "$files" | grep -E "$pattern")
 hits+=$(echo "$files" | xargs -r -d '\n' grep -nIE "$pattern" 2>/dev/null)
 if [ -n "$hits" ]; then
