@@ -7,10 +7,13 @@
 
 namespace {
 
-// A mode that only clears the screen, standing in for the logo until it exists.
+// Stands in for the logo until it exists: the loading picture stays on the screen.
 class PlaceholderState : public GameState {
 public:
-    void Render() override { ClearTarget(Color(0, 0, 40, 255)); }
+    void Render() override {
+        ClearTarget(Color(0, 0, 0, 255));
+        GameState::DrawLoadingScreen();
+    }
 };
 
 PlaceholderState placeholderState;

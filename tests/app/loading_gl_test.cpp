@@ -23,38 +23,12 @@
 #include "tests/support/paths.h"
 #include "tests/support/png.h"
 #include "tests/support/read_back.h"
+#include "tests/support/screen.h"
 
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-
-// A 24-bit bottom-up BMP as 0xRRGGBB pixels, top row first.
-bool ReadBmp(const std::string& path, int* w, int* h, std::vector<uint32_t>* px) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::vector<unsigned char> b;
-    unsigned char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) b.insert(b.end(), buf, buf + n);
-    std::fclose(f);
-    auto u32 = [&](size_t o) { return uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 | uint32_t(b[o + 3]) << 24; };
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || (b[28] | b[29] << 8) != 24) return false;
-    uint32_t offset = u32(10);
-    *w = int(u32(18));
-    int rawH = int(u32(22));
-    *h = rawH < 0 ? -rawH : rawH;
-    size_t pitch = (size_t(*w) * 3 + 3) & ~size_t(3);
-    if (*w <= 0 || *h <= 0 || offset + pitch * size_t(*h) > b.size()) return false;
-    px->assign(size_t(*w) * size_t(*h), 0);
-    for (int y = 0; y < *h; ++y) {
-        int srcRow = rawH > 0 ? *h - 1 - y : y;
-        const unsigned char* row = &b[offset + size_t(srcRow) * pitch];
-        for (int x = 0; x < *w; ++x)
-            (*px)[size_t(y) * size_t(*w) + size_t(x)] = uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
-    }
-    return true;
-}
 
 struct Mean {
     double r = 0, g = 0, b = 0;
@@ -83,7 +57,7 @@ TEST(LoadingPicture, DrawnInTheMiddleOfABlackScreen) {
     int bw = 0, bh = 0;
     std::vector<uint32_t> bmp;
     std::string data = test_support::DataDir();
-    if (!ReadBmp(data + "/loading.bmp", &bw, &bh, &bmp)) GTEST_SKIP() << "no " << data << "/loading.bmp";
+    if (!test_support::ReadBmp24(data + "/loading.bmp", &bw, &bh, &bmp)) GTEST_SKIP() << "no " << data << "/loading.bmp";
     ASSERT_EQ(bw, 204);
     ASSERT_EQ(bh, 52);
 

@@ -11,17 +11,12 @@
 #include <thread>
 #include <vector>
 
-#ifdef RG_HAVE_X11
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#endif
-#include <vector>
-
 #include "platform/d3d8/bare_window.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3dx/d3dx8.h"
 #include "tests/support/png.h"
 #include "tests/support/read_back.h"
+#include "tests/support/screen.h"
 #include "tests/support/test_images.h"
 
 namespace {
@@ -152,31 +147,7 @@ void ExpectNear(DWORD got, DWORD want, int tolerance, const std::string& what) {
             << what << ": got " << std::hex << got << " want " << want;
 }
 
-// Reads a rectangle of the X screen (RGB bytes); false without an X display.
-bool GrabScreen(int x, int y, int w, int h, std::vector<std::uint8_t>& rgb) {
-#ifdef RG_HAVE_X11
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
-    bool ok = image != nullptr;
-    if (ok) {
-        rgb.resize(std::size_t(w) * h * 3);
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i) {
-                unsigned long p = XGetPixel(image, i, j);
-                std::uint8_t* out = &rgb[(std::size_t(j) * w + i) * 3];
-                out[0] = std::uint8_t((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
-                out[1] = std::uint8_t((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
-                out[2] = std::uint8_t((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
-            }
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return ok;
-#else
-    return false;
-#endif
-}
+using test_support::GrabScreen;
 
 // Runs before the probes, while no other window has come and gone (a window made after
 // another was destroyed can show nothing for a while on the software renderer).
