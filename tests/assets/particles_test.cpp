@@ -68,6 +68,73 @@ TEST_F(ParticlesTest, SparkDrawsInTheFixedOrder) {
     EXPECT_EQ(p.a, 1.0f);
 }
 
+TEST_F(ParticlesTest, EveryTypeDrawsInTheFixedOrder) {
+    // The random fields of each type in the order the game stream hands them out:
+    // vz, vy, vx, rotation, spin, size, sizeSpeed, r, g, b, colour rate, lift.
+    // A swap of two draws of one spawn changes every replay that spawns it.
+    enum Field { VZ, VY, VX, ROT, SPIN, SIZE, SS, R, G, B, RATE, LIFT };
+    struct Drawn {
+        Field field;
+        char kind;  // 'S' base + RandomSigned, 'F' base + RandomFloat, 'M' base - RandomFloat
+        float base, amount;
+    };
+    const std::vector<Drawn> kRows[18] = {
+        {{VY, 'S', 0, 0.003f}, {VX, 'S', 0, 0.003f}, {SIZE, 'F', 5, 1}, {R, 'F', 0, 1}, {G, 'F', 0, 1},
+         {B, 'F', 0, 1}, {LIFT, 'S', 0.0007f, 0.0002f}},
+        {{VY, 'S', 0, 0.002f}, {VX, 'S', 0, 0.002f}, {SIZE, 'F', 4, 2}, {R, 'F', 0, 1}, {G, 'F', 0, 1},
+         {B, 'F', 0, 1}, {LIFT, 'S', 0.0015f, 0.0001f}},
+        {{VY, 'S', 0, 0.002f}, {VX, 'S', 0, 0.002f}, {SIZE, 'F', 3, 0.6f}, {R, 'F', 0, 1}, {G, 'F', 0, 1},
+         {B, 'F', 0, 1}, {LIFT, 'S', 0.0004f, 0.0001f}},
+        {{VY, 'S', 0, 0.007f}, {VX, 'S', 0, 0.007f}, {ROT, 'S', -90, 20}, {SPIN, 'S', 0, 0.1f},
+         {SIZE, 'F', 3, 0.6f}, {G, 'F', 0.2f, 0.5f}, {B, 'F', 0.2f, 0.5f}, {LIFT, 'S', -0.001f, 0.0005f}},
+        {},
+        {{VZ, 'S', 0.035f, 0.005f}, {VY, 'S', 0, 0.009f}, {VX, 'S', 0, 0.009f}, {SPIN, 'S', 0, 0.01f},
+         {SIZE, 'F', 2.5f, 0.5f}, {LIFT, 'S', -0.002f, 0.001f}},
+        {{VZ, 'S', 0.035f, 0.005f}, {VY, 'S', 0, 0.009f}, {VX, 'S', 0, 0.009f}, {SPIN, 'S', 0, 0.01f},
+         {SIZE, 'F', 2.8f, 0.7f}, {LIFT, 'S', -0.002f, 0.001f}},
+        {{VZ, 'S', 0.035f, 0.005f}, {VY, 'S', 0, 0.009f}, {VX, 'S', 0, 0.009f}, {SPIN, 'S', 0, 0.01f},
+         {SIZE, 'F', 2.8f, 0.7f}, {LIFT, 'S', -0.002f, 0.001f}},
+        {{VY, 'S', 0, 0.004f}, {VX, 'S', 0, 0.004f}, {SPIN, 'S', 0, 0.1f}, {SIZE, 'F', 4, 0.5f},
+         {SS, 'F', 0.01f, 0.009f}, {RATE, 'S', -0.002f, 0.0007f}, {LIFT, 'S', 0.0005f, 0.0001f}},
+        {{VY, 'S', 0, 0.01f}, {VX, 'S', 0, 0.01f}, {ROT, 'S', -90, 20}, {SPIN, 'S', 0, 0.1f}, {SIZE, 'F', 3, 1},
+         {R, 'F', 0.5f, 0.3f}, {G, 'F', 0.5f, 0.3f}, {LIFT, 'S', -0.001f, 0.0005f}},
+        {{VY, 'S', 0, 0.007f}, {VX, 'S', 0, 0.007f}, {ROT, 'S', -90, 20}, {SPIN, 'S', 0, 0.1f},
+         {SIZE, 'F', 4, 0.8f}, {R, 'F', 0.5f, 0.3f}, {G, 'F', 0.5f, 0.3f}, {LIFT, 'S', -0.001f, 0.0005f}},
+        {{VZ, 'F', 0, 0.02f}, {VY, 'S', 0, 0.004f}, {VX, 'S', 0, 0.004f}, {ROT, 'S', 0, 100}, {SPIN, 'S', 0, 0.01f},
+         {SIZE, 'S', 3, 1}, {SS, 'S', -0.002f, 0.001f}, {RATE, 'S', -0.001f, 0.0003f}, {LIFT, 'F', 0, 100}},
+        {{VY, 'S', 0, 0.004f}, {VX, 'S', 0, 0.004f}, {SPIN, 'S', 0, 100}, {SIZE, 'F', 2.7f, 0.5f},
+         {R, 'F', 0.9f, 0.1f}, {G, 'F', 0.9f, 0.1f}, {LIFT, 'S', -0.001f, 0.0005f}},
+        {{VZ, 'S', 0.006f, 0.01f}, {VY, 'S', 0, 0.012f}, {VX, 'S', 0, 0.012f}, {SPIN, 'S', 0, 100},
+         {SIZE, 'F', 2.4f, 1.9f}, {SS, 'M', -0.006f, 0.003f}, {R, 'F', 0.9f, 0.1f}, {G, 'F', 0.9f, 0.1f},
+         {LIFT, 'S', -0.0015f, 0.0006f}},
+        {{VZ, 'S', 0.033f, 0.005f}, {VY, 'S', 0, 0.02f}, {VX, 'S', 0, 0.02f}, {SPIN, 'S', 0, 2},
+         {SIZE, 'F', 1.5f, 0.5f}, {LIFT, 'S', -0.003f, 0.001f}},
+        {{VY, 'S', 0, 0.009f}, {VX, 'S', 0, 0.009f}, {SIZE, 'F', 5, 1}, {R, 'F', 0, 1}, {G, 'F', 0, 1},
+         {B, 'F', 0, 1}, {LIFT, 'S', -0.0004f, 0.0002f}},
+        {{VY, 'S', 0, 0.007f}, {VX, 'S', 0, 0.007f}, {ROT, 'S', -90, 20}, {SPIN, 'S', 0, 0.1f}, {SIZE, 'F', 6, 2},
+         {R, 'F', 0.8f, 0.2f}, {G, 'F', 0.5f, 0.3f}, {B, 'F', 0.5f, 0.3f}, {LIFT, 'S', -0.001f, 0.0005f}},
+        {{VY, 'S', 0, 0.01f}, {VX, 'S', 0, 0.01f}, {SIZE, 'F', 4, 1}, {R, 'F', 0, 1}, {G, 'F', 0, 1},
+         {B, 'F', 0, 1}, {LIFT, 'S', -0.0002f, 0.0002f}},
+    };
+    for (int type = 0; type <= 17; ++type) {
+        SetRandomState(4321 + type);
+        std::vector<float> expected;
+        for (const Drawn& d : kRows[type]) {
+            const float r = d.kind == 'S' ? RandomSigned(d.amount) : RandomFloat(d.amount);
+            expected.push_back(d.kind == 'M' ? d.base - r : d.base + r);
+        }
+        SetRandomState(4321 + type);
+        SpawnParticle(Vector3(), type);
+        const Particle& p = particles[(nextParticle + kMaxParticles - 1) % kMaxParticles];
+        for (size_t n = 0; n < expected.size(); ++n) {
+            const Field f = kRows[type][n].field;
+            const float got[] = {p.velocity.z, p.velocity.y, p.velocity.x, p.rotation, p.spin, p.size,
+                                 p.sizeSpeed, p.r, p.g, p.b, type == 8 ? p.dr : p.da, p.lift};
+            EXPECT_EQ(got[f], expected[n]) << "type " << type << ", draw " << n;
+        }
+    }
+}
+
 TEST_F(ParticlesTest, SmokeSharesOneRateAndKeepsItsRotation) {
     particles[0].rotation = 33.0f;
     SpawnParticle(Vector3(), 8);
