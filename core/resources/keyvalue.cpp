@@ -12,6 +12,37 @@ void ToUpperInPlace(char* s) {
     }
 }
 
+// The number at s read as a plain decimal: leading blanks skipped, then an optional sign,
+// digits with an optional point and an optional exponent; the reading stops at the first
+// byte that cannot belong to such a number, and no digit at all gives 0. Hexadecimal
+// forms, "inf" and "nan" are not numbers here, so a value never becomes one of them.
+static double ReadDecimal(const char* s) {
+    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\v' || *s == '\f' || *s == '\r') ++s;
+    const char* p = s;
+    if (*p == '+' || *p == '-') ++p;
+    int digits = 0;
+    while (*p >= '0' && *p <= '9') ++p, ++digits;
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') ++p, ++digits;
+    }
+    if (digits == 0) return 0.0;
+    if (*p == 'e' || *p == 'E') {
+        const char* e = p + 1;
+        if (*e == '+' || *e == '-') ++e;
+        if (*e >= '0' && *e <= '9') {
+            while (*e >= '0' && *e <= '9') ++e;
+            p = e;
+        }
+    }
+    char number[80];
+    size_t n = static_cast<size_t>(p - s);
+    if (n > sizeof number - 1) n = sizeof number - 1;  // values come from 64-byte buffers
+    std::memcpy(number, s, n);
+    number[n] = 0;
+    return std::strtod(number, nullptr);
+}
+
 const char* FindKey(const char* text, const char* key) {
     if (!text || !key || !*key) return nullptr;
     const char* at = std::strstr(text, key);
@@ -53,8 +84,7 @@ void GetTextBlock(char* buffer, int capacity, const char* text, const char* key)
 int GetIntValue(const char* text, const char* key) {
     char buffer[32];
     if (!GetTextValue(buffer, text, key) || !buffer[0]) return 0;
-    double d = std::strtod(buffer, nullptr);
-    if (std::isnan(d)) return 0;
+    double d = ReadDecimal(buffer);
     if (d >= static_cast<double>(INT_MAX)) return INT_MAX;
     if (d <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<int>(d);  // truncates toward zero
@@ -63,7 +93,7 @@ int GetIntValue(const char* text, const char* key) {
 float GetFloatValue(const char* text, const char* key) {
     char buffer[32];
     if (!GetTextValue(buffer, text, key) || !buffer[0]) return 0.0f;
-    return static_cast<float>(std::strtod(buffer, nullptr));
+    return static_cast<float>(ReadDecimal(buffer));
 }
 
 Vector3 GetVectorValue(const char* text, const char* key) {
@@ -74,17 +104,17 @@ Vector3 GetVectorValue(const char* text, const char* key) {
     char* comma1 = std::strchr(x, ',');
     if (!comma1) return v;
     *comma1 = 0;
-    v.x = static_cast<float>(std::strtod(x, nullptr));
+    v.x = static_cast<float>(ReadDecimal(x));
     char* y = comma1 + 1;
     char* comma2 = std::strchr(y, ',');
     if (!comma2) return v;
     *comma2 = 0;
-    v.y = static_cast<float>(std::strtod(y, nullptr));
+    v.y = static_cast<float>(ReadDecimal(y));
     char* z = comma2 + 1;
     char* close = std::strchr(z, ')');
     if (!close) return v;
     *close = 0;
-    v.z = static_cast<float>(std::strtod(z, nullptr));
+    v.z = static_cast<float>(ReadDecimal(z));
     return v;
 }
 

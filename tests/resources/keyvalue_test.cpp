@@ -37,6 +37,12 @@ TEST(KeyValue, IntegersAndFloats) {
         {"v=1e12\r\n", INT_MAX, 1e12f},
         {"v=-1e12\r\n", INT_MIN, -1e12f},
         {"v=abc\r\n", 0, 0.0f},
+        {"v=0x1A\r\n", 0, 0.0f},  // decimal only: the x ends the number
+        {"v=inf\r\n", 0, 0.0f},
+        {"v=-infinity\r\n", 0, 0.0f},
+        {"v=nan\r\n", 0, 0.0f},
+        {"v=.5e1x\r\n", 5, 5.0f},
+        {"v=3e\r\n", 3, 3.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -55,6 +61,7 @@ TEST(KeyValue, Vectors) {
         {"sun=(1.5,-2,30)\r\n", 1.5f, -2.0f, 30.0f},
         {"sun=( 1 , 2 , 3 )\r\n", 1.0f, 2.0f, 3.0f},
         {"sun=(1,2)\r\n", 1.0f, 0.0f, 0.0f},
+        {"sun=(nan,1,inf)\r\n", 0.0f, 1.0f, 0.0f},
         {"sun=(1,2,3\r\n", 1.0f, 2.0f, 0.0f},
         {"sun=\r\n", 0.0f, 0.0f, 0.0f},
         {"moon=(1,2,3)\r\n", 0.0f, 0.0f, 0.0f},
