@@ -222,10 +222,18 @@ TEST_F(ParticlesTest, SpiralEmitterSpawnsPairsOfSparks) {
 }
 
 TEST_F(ParticlesTest, DebrisEmitterFliesAndTrailsSmoke) {
+    // Drawn in this order: vz, vy, vx, rotation, spin, size, life, lift.
+    SetRandomState(99);
+    const float vz0 = 0.06f + RandomSigned(0.01f), vy0 = RandomSigned(0.02f), vx0 = RandomSigned(0.025f);
+    const float rotation = RandomSigned(180.0f), spin = RandomSigned(1.0f), size = 2.0f + RandomFloat(0.5f);
+    const float life = 1000.0f + RandomSigned(500.0f), lift = -0.004f + RandomSigned(0.001f);
     SetRandomState(99);
     SpawnEmitter(Vector3(0, 20, 10), 2);
     EXPECT_EQ(DrawsBetween(99, GetRandomState()), 8);
     Emitter& e = emitters[0];
+    const float got[] = {e.velocity.z, e.velocity.y, e.velocity.x, e.rotation, e.spin, e.size, e.life, e.lift};
+    const float want[] = {vz0, vy0, vx0, rotation, spin, size, life, lift};
+    for (int n = 0; n < 8; ++n) EXPECT_EQ(got[n], want[n]) << "draw " << n;
     EXPECT_EQ(e.period, 30.0f);
     const float vz = e.velocity.z;
     frameTimeMs = 10.0f;
