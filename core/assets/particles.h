@@ -5,8 +5,7 @@
 //
 // Spawns come from tick code and from drawing code; both run under the simulation
 // lock, so the rings are never touched by two threads at once. Spawns made during a
-// tick draw from the game stream in a fixed order, which replays rely on; emitters,
-// which advance per rendered frame, draw from a sequence of their own.
+// tick draw from the game stream in a fixed order, which replays rely on.
 #pragma once
 
 #include <cstdint>
