@@ -215,20 +215,8 @@ void UpdateEffects() {
     UpdateParticles();
 }
 
-namespace {
-
-// Where the emitters' own draws continue from, frame after frame. Emitters advance
-// once per rendered frame, so their draws (a bounce's new spin, the particles they
-// spawn) come from this sequence instead of the game stream: how many frames ran
-// between two ticks must not change what the simulation draws next.
-int emitterRandomState = 0;
-
-}  // namespace
-
 void UpdateEmitters() {
     const float dt = frameTimeMs;
-    const int gameState = GetRandomState();
-    SetRandomState(emitterRandomState);
     for (Emitter& e : emitters) {
         if (!(e.life > 0.0f)) continue;
         e.timer -= dt;
@@ -261,8 +249,6 @@ void UpdateEmitters() {
             }
         }
     }
-    emitterRandomState = GetRandomState();
-    SetRandomState(gameState);
 }
 
 void UpdateParticles() {
@@ -438,5 +424,4 @@ void ResetEffects() {
     std::memset(static_cast<void*>(emitters), 0, sizeof emitters);
     nextParticle = 0;
     nextEmitter = 0;
-    emitterRandomState = 0;
 }
