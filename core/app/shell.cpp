@@ -66,6 +66,9 @@ int WinMain(void* instance) {
     InstallQuitSignalHandlers();
     appInstance = instance;
     InitMathTables();
+    // The tick clock starts with the program, so the first frame does not count
+    // the whole time since the clock's origin as time since a tick.
+    lastTickTime = int(timeGetTime());
 
     tickSuspended = 1;
     screenWidth = 640;

@@ -64,7 +64,12 @@ RunningState runningState;
 // Settings.
 int screenWidth = 0, screenHeight = 0, use32BitColour = 1, vsyncEnabled = 1;
 unsigned char showFps = 0, showLevelTime = 0;
-void LoadSettings() { Log("LoadSettings " + std::to_string(screenWidth) + "x" + std::to_string(screenHeight)); }
+// How far the tick clock lay behind the time when the settings were read.
+int tickClockBehindAtStart = -1;
+void LoadSettings() {
+    tickClockBehindAtStart = int(timeGetTime()) - lastTickTime;
+    Log("LoadSettings " + std::to_string(screenWidth) + "x" + std::to_string(screenHeight));
+}
 void SaveSettings() { Log("SaveSettings"); }
 // Device.
 Matrix viewMatrix;
@@ -129,6 +134,7 @@ struct Startup : ::testing::Test {
         runningState.asked = false;
         quitRequested = 0;
         currentState = &baseState;
+        lastTickTime = 0;
     }
     void TearDown() override {
         SetCurrentDirectoryA(cwd);
@@ -152,6 +158,8 @@ TEST_F(Startup, RunsInOrderAndShutsDownWithTheTickStopped) {
         EXPECT_EQ(calls, kRun);
         EXPECT_GE(ticksAtRelease, 3);
         EXPECT_TRUE(suspendedAtRelease);
+        EXPECT_GE(tickClockBehindAtStart, 0);
+        EXPECT_LT(tickClockBehindAtStart, 1000) << "the tick clock was not started with the program";
         EXPECT_EQ(use32BitColour, 0);
         EXPECT_EQ(vsyncEnabled, 0);
         EXPECT_EQ(mainWindow, nullptr);
