@@ -4,6 +4,12 @@ GameState baseState;
 GameState* currentState = &baseState;
 GameState* nextState = nullptr;
 uint8_t stateChangePending = 0;
+uint8_t restartLevelRequest = 0;
+uint8_t replayRequest = 0;
+uint8_t exitRequest = 0;
+uint8_t nextDemoRequest = 0;
+uint8_t demoRequest = 0;
+uint8_t demoMode = 0;
 
 GameState* logoStateInstance = nullptr;
 GameState* menuStateInstance = nullptr;

@@ -49,6 +49,15 @@ extern GameState* currentState;
 extern GameState* nextState;
 extern uint8_t stateChangePending;
 
+// The request flags, served at the end of a frame by ProcessRequests (set on the main
+// thread, nextDemoRequest also by the tick; both under the simulation lock).
+extern uint8_t restartLevelRequest;  // load currentPack / currentLevel and play it, recording
+extern uint8_t replayRequest;        // replay the recorded input of the current level
+extern uint8_t exitRequest;          // end the program
+extern uint8_t nextDemoRequest;      // go on to another demo replay
+extern uint8_t demoRequest;          // start the demo replays
+extern uint8_t demoMode;             // demo replays follow one another
+
 // The three modes, as the shell and the overlay need to tell them apart. The game
 // flow sets them when its mode objects exist; null until then.
 extern GameState* logoStateInstance;

@@ -156,6 +156,12 @@ void Character::AdvanceFadeTick(float ms) {
     if (tickFadeElapsed < blendDuration) tickFadeElapsed += ms * speedFactor;
 }
 
+void Character::EndFade() {
+    blending = 0;
+    blendElapsed = blendDuration;
+    tickFadeElapsed = blendDuration;
+}
+
 void Character::TurnTo(float degrees) { TurnToTimed(degrees, kDefaultTurnMs); }
 
 void Character::TurnToTimed(float target, float ms) {

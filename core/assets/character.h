@@ -68,6 +68,9 @@ public:
     // `blending`.
     void AdvanceFadeTick(float ms);
     bool FadeRunningForTick() const { return tickFadeElapsed < blendDuration; }
+    // Ends any fade on both clocks at once (blending 0, both clocks at blendDuration), so
+    // neither the frame nor the tick sees a fade left over from before a reset.
+    void EndFade();
 
     Vector3 position;
     float heading = 0.0f;
