@@ -22,9 +22,9 @@ unsigned char gammaDirty = 0;
 unsigned char deviceResetRequested = 0;
 Matrix viewMatrix;
 unsigned char shadowPassActive = 0;
-D3DMATERIAL8 defaultMaterial;
-D3DMATERIAL8 blackMaterial;
-D3DMATERIAL8 whiteMaterial;
+Material defaultMaterial;
+Material blackMaterial;
+Material whiteMaterial;
 
 namespace {
 

@@ -42,9 +42,9 @@ extern unsigned char deviceResetRequested;  // a new display mode waits for the 
 extern Matrix viewMatrix;                   // the camera as the game mode last built it
 extern unsigned char shadowPassActive;      // a pass draws into a shadow or lightmap texture
 // The three shared materials; the start-up loader sets their colours (every other member 0).
-extern D3DMATERIAL8 defaultMaterial;  // diffuse (1, 1, 1, 1), ambient (0.2, 0.2, 0.2, 1)
-extern D3DMATERIAL8 blackMaterial;    // diffuse and ambient (0, 0, 0, 0)
-extern D3DMATERIAL8 whiteMaterial;    // diffuse and ambient (1, 1, 1, 1)
+extern Material defaultMaterial;  // diffuse (1, 1, 1, 1), ambient (0.2, 0.2, 0.2, 1)
+extern Material blackMaterial;    // diffuse and ambient (0, 0, 0, 0)
+extern Material whiteMaterial;    // diffuse and ambient (1, 1, 1, 1)
 // `gammaSetting`, `resolutionIndex`, `screenWidth`, `screenHeight`, `use32BitColour` and
 // `vsyncEnabled` are settings globals; `triangleCount` and `mainWindow` are the shell's.
 
