@@ -65,3 +65,5 @@ void UpdateExplosions();
 void SpawnBlastDebris(int x, int y);
 // Frame, main pass: flares, the light's fade and the debris.
 void DrawExplosions();
+// The debris pass of DrawExplosions with its (scaled) frame time: queue, move, age.
+void AnimateBlastDebris(float dt);
