@@ -1,0 +1,57 @@
+// The mode's slots that do little: entering, leaving, the mouse buttons, the session reset.
+#include "world/gameplay/gameplay.h"
+
+#include "core/app/menu_calls.h"
+
+GameplayState::~GameplayState() {}
+
+void GameplayState::Enter() {}
+
+void GameplayState::Leave() {
+    gameMenuShown = 0;
+    gamePaused = 0;
+}
+
+void GameplayState::OnLButtonDown() {
+    if (gameMenuShown) MenuOnLButtonDown();
+}
+
+void GameplayState::OnLButtonUp() {
+    if (gameMenuShown) MenuOnLButtonUp();
+}
+
+void GameplayState::OnMouseMove() {
+    if (gameMenuShown) MenuOnMouseMove();
+}
+
+void GameplayState::OnRButtonDown() {}
+void GameplayState::OnRButtonUp() {}
+void GameplayState::OnMButtonDown() {}
+
+void GameplayState::ResetSession() {
+    packCompleted = 0;
+    gameMenuShown = 0;
+    gamePaused = 0;
+    outcomeMenuRequest = 0;
+    driftGoal = Vector3();
+    outroDrift = 0;
+    endCameraTimer = 0.0f;
+    introTime = 0.0f;
+    cameraDistance = kDefaultCameraDistance;
+}
+
+// TEMPORARY bodies until the tick, camera and display land in their own files.
+void GameplayState::Update() {}
+void GameplayState::Tick() {}
+void GameplayState::Render() {}
+void GameplayState::OnKeyDown(int virtualKey) { pendingKey = virtualKey; }
+void GameplayState::UpdateCameraInput() {}
+void GameplayState::UpdateCamera() {}
+void GameplayState::DriftCamera() {}
+void GameplayState::RenderShadowMap() {}
+void GameplayState::CollectVisibleObjects() {}
+void GameplayState::DrawVisibleObjects() {}
+void GameplayState::DrawHud() {}
+void GameplayState::DrawGrid() {}
+void GameplayState::CheckCheatWords() {}
+void GameplayState::ShowMessage(const char*) {}
