@@ -118,6 +118,8 @@ Vector3 GetVectorValue(const char* text, const char* key) {
     return v;
 }
 
+char* tipsText = nullptr;
+
 void GetLevelTip(char* out, int capacity, const char* tipsText, int pack, int level, int tip) {
     if (capacity <= 0) return;
     out[0] = 0;

@@ -44,6 +44,9 @@ float GetFloatValue(const char* text, const char* key);
 // (key absent, a missing comma or parenthesis) stay 0.
 Vector3 GetVectorValue(const char* text, const char* key);
 
+// The whole "tips.txt", zero-terminated; set by the start-up loader, null until then.
+extern char* tipsText;
+
 // The tip text of sign tip + 1 of level level + 1 in pack pack (pack counted from 0):
 // "[pack%i]", then "[level%i]", then the block of "tip%i=", each searched from where the
 // one before was found to the end of the text. Empty when any search fails.
