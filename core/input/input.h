@@ -22,6 +22,10 @@ enum InputBit : std::uint16_t {
     InputFastBomb2 = 0x0200,   // goes down
     InputFastBomb3 = 0x0400,   // goes down
     InputKick = 0x0800,        // usething / joystick slot 2 held
+    // Never set by the program's own input; a recording can carry them.
+    InputCheatHealth = 0x1000,   // the hero's health becomes 600
+    InputCheatBombs = 0x2000,    // 20 bombs of each kind
+    InputCheatKillAll = 0x4000,  // every monster dies at once
 };
 
 // Indexes of keyBindings (core/resources/settings.h).
@@ -73,9 +77,10 @@ void ResetInput();
 void StopRecording();
 // Playback on from the first word; the buffer is not touched.
 void StartPlayback();
-// Writes replayIndex words to "levels/<id>.rec"; false when the id is not a plain name
-// or the file could not be written (the old file then stays whole).
-bool SaveReplay(const char* levelId);
+// Writes wordCount words (replayIndex when negative; at most kMaxReplayWords) to
+// "levels/<id>.rec"; false when the id is not a plain name or the file could not be
+// written (the old file then stays whole).
+bool SaveReplay(const char* levelId, int wordCount = -1);
 // Reads "levels/<id>.rec" (served from the file cache first) into the buffer, at most
 // kMaxReplayWords words; replayLength = the words read, 0 when there is no recording.
 void LoadReplay(const char* levelId);

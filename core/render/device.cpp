@@ -383,6 +383,10 @@ void BindEnvMappedTexture(TextureEntry* entry) {
     d3dDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACENORMAL);
 }
 
+void ResetTexCoordIndex() {
+  if (d3dDevice) d3dDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+}
+
 void SetRenderTargetTexture(TextureEntry* entry) {
   if (!d3dDevice) return;
   IDirect3DSurface8* target = nullptr;

@@ -91,6 +91,9 @@ void SetDeviceMaterial(const Material* material);
 // Textures and targets.
 void BindTexture(TextureEntry* entry);
 void BindEnvMappedTexture(TextureEntry* entry);
+// Texture stage 0 takes its coordinates from the vertices again, as after an environment-
+// mapped draw.
+void ResetTexCoordIndex();
 void SetRenderTargetTexture(TextureEntry* entry);
 
 // Meshes and drawing from memory.
