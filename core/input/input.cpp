@@ -156,11 +156,12 @@ void StartPlayback() {
     replayIndex = 0;
 }
 
-bool SaveReplay(const char* levelId) {
+bool SaveReplay(const char* levelId, int wordCount) {
     if (!IsPlainLevelId(levelId)) return false;
     char name[64];
     std::snprintf(name, sizeof name, "%s.rec", levelId);
-    int words = replayIndex < 0 ? 0 : (replayIndex > kMaxReplayWords ? kMaxReplayWords : replayIndex);
+    int words = wordCount < 0 ? replayIndex : wordCount;
+    words = words < 0 ? 0 : (words > kMaxReplayWords ? kMaxReplayWords : words);
     return InLevelsFolder([&] { return fileCache.WriteFile(name, replayBuffer, 2 * words); });
 }
 

@@ -40,18 +40,8 @@ void GameplayState::ResetSession() {
     cameraDistance = kDefaultCameraDistance;
 }
 
-// TEMPORARY bodies until the tick, camera and display land in their own files.
-void GameplayState::Update() {}
-void GameplayState::Tick() {}
+// TEMPORARY bodies until the rendering passes land in their own file.
 void GameplayState::Render() {}
-void GameplayState::OnKeyDown(int virtualKey) { pendingKey = virtualKey; }
-void GameplayState::UpdateCameraInput() {}
-void GameplayState::UpdateCamera() {}
-void GameplayState::DriftCamera() {}
 void GameplayState::RenderShadowMap() {}
 void GameplayState::CollectVisibleObjects() {}
 void GameplayState::DrawVisibleObjects() {}
-void GameplayState::DrawHud() {}
-void GameplayState::DrawGrid() {}
-void GameplayState::CheckCheatWords() {}
-void GameplayState::ShowMessage(const char*) {}

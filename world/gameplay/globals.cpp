@@ -1,5 +1,7 @@
 // The gameplay mode's globals and its one instance.
 #include "world/gameplay/gameplay.h"
+#include "world/level/level_loader.h"
+#include "world/objects/level_exit.h"
 
 GameplayState gameplayState;
 
@@ -56,8 +58,13 @@ int cheatLength = 0;
 uint8_t showGrid = 0;
 
 namespace {
-// The shell and the overlay tell the modes apart through this pointer.
+// The shell and the overlay tell the modes apart through this pointer. The exit's maker is
+// set here too: this file is linked whenever the mode is, and the maker table is zero before
+// any constructor runs.
 struct RegisterInstance {
-    RegisterInstance() { gameplayStateInstance = &gameplayState; }
+    RegisterInstance() {
+        gameplayStateInstance = &gameplayState;
+        levelObjectMakers[LevelClassExit] = MakeLevelExit;
+    }
 } registerInstance;
 }  // namespace

@@ -2,13 +2,21 @@
 // goes when its owner's definition lands.
 #include "core/app/menu_calls.h"
 
-__attribute__((weak)) void UpdateMenu() {}
-__attribute__((weak)) void DrawMenu() {}
-__attribute__((weak)) void MenuOnLButtonDown() {}
-__attribute__((weak)) void MenuOnLButtonUp() {}
-__attribute__((weak)) void MenuOnMouseMove() {}
-__attribute__((weak)) void MenuOnKeyDown(int) {}
-__attribute__((weak)) void GoToMenuPageByName(const char*) {}
-__attribute__((weak)) char levelLabel[32] = "LEVEL";
-__attribute__((weak)) char pauseLabel[32] = "PAUSE";
-__attribute__((weak)) char packNames[kMenuPackNameCount][64] = {};
+
+// The bombs and blasts (their headers have landed, their definitions follow).
+#include "world/effects/bombs.h"
+#include "world/effects/explosions.h"
+#include "world/gameplay/stand_ins.h"
+
+__attribute__((weak)) float explosionShake = 0.0f;
+__attribute__((weak)) unsigned char explosionLightOn = 0;
+__attribute__((weak)) void TickBombs() {}
+__attribute__((weak)) void AnimateBombs() {}
+__attribute__((weak)) void RenderBombs() {}
+__attribute__((weak)) void DrawBombIcon(int, float, float, float, bool) {}
+__attribute__((weak)) void UpdateExplosions() {}
+__attribute__((weak)) void DrawExplosions() {}
+
+// The sniper bullets (not built yet).
+__attribute__((weak)) void UpdateProjectiles() {}
+__attribute__((weak)) void DrawProjectiles() {}

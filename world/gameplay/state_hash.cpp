@@ -1,0 +1,171 @@
+// FNV-1a over the tick-owned values, field by field (never whole structs, whose padding is
+// not part of the state). Floats go in by their bits.
+#include "world/gameplay/state_hash.h"
+
+#include <cstring>
+
+#include "core/app/app.h"
+#include "core/math/random.h"
+#include "world/creatures/creature.h"
+#include "world/creatures/hero.h"
+#include "world/gameplay/gameplay.h"
+#include "world/level/level_grid.h"
+#include "world/level/level_loader.h"
+#include "world/objects/level_object.h"
+
+namespace {
+
+class StateHasher {
+public:
+    explicit StateHasher(uint64_t seed) : value(seed) {}
+
+    void Bytes(const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) {
+            value ^= p[i];
+            value *= 0x100000001b3ull;
+        }
+    }
+    void Int(int64_t v) { Bytes(&v, sizeof v); }
+    void Float(float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        Bytes(&bits, sizeof bits);
+    }
+    void Vec(const Vector3& v) {
+        Float(v.x);
+        Float(v.y);
+        Float(v.z);
+    }
+
+    uint64_t value;
+};
+
+void HashGrid(StateHasher& h) {
+    h.Int(levelSize);
+    for (int x = 0; x < kLevelGridSize; ++x) {
+        for (int y = 0; y < kLevelGridSize; ++y) {
+            const LevelCell& c = levelGrid[x][y];
+            h.Int(c.objectIndex);
+            h.Int(c.movableIndex);
+            h.Int(c.creatureIndex);
+            h.Int(c.flags);
+        }
+    }
+}
+
+int MonsterIndexOf(const Creature* c) {
+    for (int i = 0; i < monsterCount && i < kMaxMonsters; ++i)
+        if (monsters[i] == c) return i;
+    return -1;
+}
+
+// What a tick reads back of a character: never heading, clock or blending, which frames move.
+void HashCharacter(StateHasher& h, const Character& c) {
+    h.Vec(c.position);
+    h.Vec(c.velocity);
+    h.Float(c.health);
+    h.Float(c.maxHealth);
+    h.Float(c.targetHeading);
+    h.Int(c.facing);
+    h.Float(c.speedFactor);
+    h.Float(c.tickFadeElapsed);
+    h.Float(c.blendDuration);
+}
+
+void HashCreature(StateHasher& h, const Creature& c) {
+    HashCharacter(h, c);
+    h.Int(c.kind);
+    h.Vec(c.toHero);
+    h.Float(c.heroDistance);
+    h.Float(c.sightRange);
+    h.Int(c.hunting);
+    h.Int(c.active);
+    h.Int(c.alerted);
+    h.Int(c.creatureIndex);
+    h.Int(c.state);
+    h.Int(c.stateTimer);
+    h.Float(c.damage);
+    h.Int(c.wasHit);
+    h.Int(c.cellX);
+    h.Int(c.cellY);
+    h.Float(c.hitSoundTimer);
+    h.Float(c.stepSoundTimer);
+}
+
+void HashHero(StateHasher& h) {
+    HashCreature(h, hero);
+    h.Int(hero.fidgetCount);
+    h.Float(hero.clockTimer);
+    h.Int(hero.invisible);
+    h.Float(hero.invisibleTimer);
+    h.Int(hero.hurtThisTick);
+    h.Int(hero.pushing);
+    h.Int(hero.pushFinishing);
+    h.Int(hero.sliding);
+    h.Int(hero.stepSoundIndex);
+    for (int k = 0; k < 3; ++k) h.Int(hero.bombs[k]);
+    h.Int(hero.bombKind);
+    h.Int(hero.keys);
+    h.Int(hero.batteries);
+    h.Int(MonsterIndexOf(hero.kickTarget));
+    h.Int(hero.hurtSoundIndex);
+    h.Int(desiredFacing);
+    h.Int(directionHeld);
+    h.Int(kickRequested);
+    h.Int(dancing);
+    h.Int(lastAttemptWon);
+    for (int i = 0; i < kHudPromptCount; ++i) h.Int(hudPrompts[i]);
+    h.Int(currentSign);
+}
+
+void HashObjects(StateHasher& h) {
+    h.Int(levelObjectCount);
+    for (int i = 0; i < levelObjectCount; ++i) {
+        const LevelObject* o = levelObjects[i];
+        if (!o) {
+            h.Int(-1);
+            continue;
+        }
+        h.Int(o->kind);
+        h.Vec(o->position);
+        h.Int(o->cellX);
+        h.Int(o->cellY);
+        h.Int(o->width);
+        h.Int(o->height);
+        h.Float(o->angle);
+        h.Int(o->quarterTurns);
+        h.Int(o->cellFlags);
+        h.Int(o->moving);
+        h.Vec(o->pushOffset);
+        h.Int(o->activated);
+        h.Float(o->activeTime);
+        h.Int(o->phase);
+        h.Int(o->hits);
+        h.Int(o->hitLimit);
+    }
+    h.Int(activeObjectCount);
+    for (int i = 0; i < activeObjectCount && i < kMaxActiveObjects; ++i)
+        h.Int(activeObjects[i] ? activeObjects[i]->LevelIndex() : -1);
+}
+
+}  // namespace
+
+uint64_t HashSimulationState(uint64_t previous) {
+    StateHasher h(previous);
+    h.Int(gameRandomState);
+    h.Int(GetByteRandomState());
+    h.Int(levelWon);
+    h.Int(levelLost);
+    h.Float(levelEndTimer);
+    h.Float(levelTime);
+    h.Int(allMonstersDead);
+    HashGrid(h);
+    HashObjects(h);
+    h.Int(monsterCount);
+    for (int i = 0; i < monsterCount && i < kMaxMonsters; ++i)
+        if (monsters[i]) HashCreature(h, *monsters[i]);
+    for (int k = 0; k < kMonsterKindCount; ++k) h.Int(monsterAliveCounts[k]);
+    HashHero(h);
+    return h.value;
+}
