@@ -78,6 +78,8 @@ public:
     void RemoveFromGrid();
     // The cell of the footprint's top-left corner recomputed from position.
     void RefreshCell();
+    // The world and decal matrices at position, turned by angle and by the sun's yaw.
+    void PlaceAtRest();
     // The index of this object in levelObjects, -1 when it is not listed.
     int LevelIndex() const;
 
@@ -105,6 +107,17 @@ public:
     int phase = 0;                          // 0..9999, drawn at Reset; seeds decoration
     uint8_t hits = 0;                       // hits taken
     uint8_t hitLimit = 0;                   // hits it stands
+
+    // ---- the kinds' behaviours (Update, UpdateActive and Render dispatch to them) ----
+    void UpdatePlantLean();       // frame: tilt away from the occupant of the own cell
+    void UpdateLockFrame();       // frame: wobble after a knock, leaves swinging open
+    void UpdateLockTick();        // tick: sounds, dust, the passage, leaving the list
+    void OpenLockPassage();       // tick: the middle cells open, the cells by the leaves close
+    void RenderLock();            // both passes: the key, then the lock's parts
+    void RenderTreeSparkles();    // normal pass: glitter sprites at the bound points
+    void RenderGrass();           // blades as sprites, or one sprite in the own bake
+    float LockClock() const;      // ms since the key was used, between ticks; 0 before
+    Matrix* LockPart(int part) const;  // the part's matrix, null when the model lacks it
 
     // The part matrices a lock's Reset made (kMaxMeshTransforms of them), owned; null for
     // every other object.
