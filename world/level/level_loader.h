@@ -52,7 +52,7 @@ enum LevelObjectClass : int {
 
 // What the map says about one object beyond its table row, handed to its maker.
 struct LevelPlacement {
-    int kind = 0;                // the map character (water: "w", "Q" or "q" as written)
+    int kind = 0;                // the object's kind: its map character, "w" for all water
     int blinkPeriod = 0;         // laser: the digit at (x+1, y+1), else 0
     int waterShape = 0;          // water: 0 to 3
     int waterLily = 0;           // water: 1 flower ("Q"), 2 leaf ("q"), 0 none ("w")

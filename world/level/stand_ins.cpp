@@ -1,0 +1,6 @@
+// TEMPORARY weak stand-ins for names the loader calls whose owners have not defined them
+// yet. Each one goes when its owner's definition lands.
+
+void ResetProjectiles();
+
+__attribute__((weak)) void ResetProjectiles() {}
