@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/math/random.h"
 #include "core/render/device.h"
 #include "core/resources/file_cache.h"
 #include "core/resources/texture_cache.h"
@@ -27,15 +28,17 @@ Bytes MakeJpeg(int shade) {
     return testimages::MakeJpeg(8, 8, std::vector<std::uint32_t>(64, grey), 75);
 }
 
+// A level the loader takes: a sun and a 4 x 4 map with the hero start inside the ring.
 std::string Level(int pack, int difficulty, const std::string& extra = "") {
     return "numpack=" + std::to_string(pack) + "\r\ndifficulty=" + std::to_string(difficulty) + "\r\n" + extra +
-           "map=...\r\n";
+           "sun=(0.4,0.3,-1)\r\nmap=\r\n....\r\n.\xC3..\r\n....\r\n....\r\n";
 }
 
 class CatalogueTest : public TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
+        InitMathTables();  // the sun check normalises through the square-root table
         SelectD3D8Backend(D3D8Backend::Null);
         ResetNullD3D8Settings();
         ASSERT_TRUE(InitDirect3D());
@@ -122,6 +125,25 @@ TEST_F(CatalogueTest, NamesIdsAndPreviews) {
     EXPECT_EQ(Preview(0, 0), "FOREST.jpg");
     EXPECT_EQ(Preview(0, 1), "rumo.jpg");
     EXPECT_EQ(Preview(0, 4), "download.jpg");
+}
+
+// Texts the loader would refuse are left out as empty files are; the rest keep their order.
+TEST_F(CatalogueTest, RefusedLevelsAreLeftOut) {
+    const std::string head = "numpack=0\r\ndifficulty=1\r\n";
+    const std::string map4 = "map=\r\n....\r\n.\xC3..\r\n....\r\n....\r\n";
+    WriteText("levels/a_good.lev", Level(0, 1));
+    WriteText("levels/b_nomap.lev", head + "sun=(0.4,0.3,-1)\r\n");
+    WriteText("levels/c_nosun.lev", head + map4);
+    WriteText("levels/d_flatsun.lev", head + "sun=(1,1,0)\r\n" + map4);
+    WriteText("levels/e_ringhero.lev", head + "sun=(0.4,0.3,-1)\r\nmap=\r\n\xC3...\r\n....\r\n....\r\n....\r\n");
+    WriteText("levels/f_nohero.lev", head + "sun=(0.4,0.3,-1)\r\nmap=\r\n....\r\n....\r\n");
+    WriteText("levels/g_shortline.lev", head + "sun=(0.4,0.3,-1)\r\nmap=\r\n....\r\n.\xC3.\r\n....\r\n");
+    WriteText("levels/h_wide.lev", head + "sun=(0.4,0.3,-1)\r\nmap=\r\n" + std::string(129, '.') + "\r\n");
+    WriteText("levels/i_good.lev", Level(0, 1, "levelid=second\r\n"));
+    Build();
+    ASSERT_EQ(levelCatalogue[0].levelCount, 2);
+    EXPECT_STREQ(levelCatalogue[0].id[0], "A_GOOD");
+    EXPECT_STREQ(levelCatalogue[0].id[1], "second");
 }
 
 TEST_F(CatalogueTest, PreviewFallsBackToDownload) {

@@ -8,6 +8,7 @@
 #include "core/resources/keyvalue.h"
 #include "core/resources/texture_cache.h"
 #include "platform/system/files.h"
+#include "world/level/level_text.h"
 
 LevelPack levelCatalogue[kMaxPacks];
 int packCount = 0;
@@ -93,6 +94,9 @@ void BuildLevelPacks() {
 
         e->data[e->size - 1] = 0;
         const char* text = reinterpret_cast<const char*>(e->data);
+        // A text the loader would refuse is left out like an empty file, so a chosen level
+        // always loads.
+        if (!CheckLevelText(text, e->size, true)) continue;
         int pack = GetIntValue(text, "numpack=");
         if (pack < 0 || pack >= kMaxPacks) continue;
         char levelId[64], levelName[64];
