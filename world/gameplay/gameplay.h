@@ -44,6 +44,13 @@ public:
     // The first step of every tick: this tick's mouse, wheel and zoom keys into the camera
     // input, and the explosion shake.
     static void UpdateCameraInput();
+    // Tick, just before the monsters think: decoyPoint for the hero's position and the end
+    // timer (monsters chase it while the level is over).
+    static void UpdateDecoyPoint();
+    // The tick's last step: level time while playing; once over, the first end tick's
+    // bookkeeping (recording stopped, progress of a win), then the 7000 ms wait and the
+    // outcome request (the next demo replay in demo mode).
+    static void AdvanceLevelEnd();
 
     // Frame: the follow, free and end-of-level camera; rebuilds viewMatrix.
     static void UpdateCamera();

@@ -39,9 +39,3 @@ void GameplayState::ResetSession() {
     introTime = 0.0f;
     cameraDistance = kDefaultCameraDistance;
 }
-
-// TEMPORARY bodies until the rendering passes land in their own file.
-void GameplayState::Render() {}
-void GameplayState::RenderShadowMap() {}
-void GameplayState::CollectVisibleObjects() {}
-void GameplayState::DrawVisibleObjects() {}

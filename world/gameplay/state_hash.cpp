@@ -8,6 +8,8 @@
 #include "core/math/random.h"
 #include "world/creatures/creature.h"
 #include "world/creatures/hero.h"
+#include "world/effects/bombs.h"
+#include "world/effects/explosions.h"
 #include "world/gameplay/gameplay.h"
 #include "world/level/level_grid.h"
 #include "world/level/level_loader.h"
@@ -149,6 +151,36 @@ void HashObjects(StateHasher& h) {
         h.Int(activeObjects[i] ? activeObjects[i]->LevelIndex() : -1);
 }
 
+// The bombs' and blasts' tick-side fields: not the clocks, wobble, sink, timers or matrices
+// that frames advance, nor the debris, whose motion is the frames'.
+void HashBombsAndBlasts(StateHasher& h) {
+    h.Int(bombNextSlot);
+    for (const Bomb& b : bombPool) {
+        h.Int(b.active);
+        if (!b.active) continue;
+        h.Int(b.cellX);
+        h.Int(b.cellY);
+        h.Vec(b.position);
+        h.Vec(b.velocity);
+        h.Int(b.kind);
+        h.Int(b.fuseElapsed);
+        h.Int(b.fuseLength);
+        h.Int(b.heat);
+    }
+    h.Float(explosionShake);
+    h.Int(lastBlast);
+    h.Int(explosionLightOn);
+    for (const Blast& b : blasts) {
+        h.Int(b.active);
+        h.Int(b.x);
+        h.Int(b.y);
+        h.Int(b.elapsed);
+    }
+    h.Int(nextBlastDebris);
+    h.Int(heatField == heatFieldA ? 0 : 1);
+    for (int x = 0; x < kLevelGridSize; ++x) h.Bytes(heatField[x], sizeof heatField[x]);
+}
+
 }  // namespace
 
 uint64_t HashSimulationState(uint64_t previous) {
@@ -167,5 +199,6 @@ uint64_t HashSimulationState(uint64_t previous) {
         if (monsters[i]) HashCreature(h, *monsters[i]);
     for (int k = 0; k < kMonsterKindCount; ++k) h.Int(monsterAliveCounts[k]);
     HashHero(h);
+    HashBombsAndBlasts(h);
     return h.value;
 }

@@ -80,16 +80,9 @@ void GameplayState::UpdateCameraInput() {
     }
 }
 
-void GameplayState::Tick() {
-    UpdateCameraInput();
-    hero.Think();
-    TickBombs();
-    UpdateProjectiles();
-    UpdateActiveObjects();
-    UpdateExplosions();
-    decoyPoint = ComputeDecoyPoint(hero.position, levelEndTimer);
-    ThinkAllMonsters();
+void GameplayState::UpdateDecoyPoint() { decoyPoint = ComputeDecoyPoint(hero.position, levelEndTimer); }
 
+void GameplayState::AdvanceLevelEnd() {
     bool over = levelLost || levelWon;
     if (!over) {
         levelTime += float(tickMs);
@@ -107,4 +100,16 @@ void GameplayState::Tick() {
     } else {
         levelEndTimer += float(tickMs);
     }
+}
+
+void GameplayState::Tick() {
+    UpdateCameraInput();
+    hero.Think();
+    TickBombs();
+    UpdateProjectiles();
+    UpdateActiveObjects();
+    UpdateExplosions();
+    UpdateDecoyPoint();
+    ThinkAllMonsters();
+    AdvanceLevelEnd();
 }
