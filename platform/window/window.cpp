@@ -29,6 +29,11 @@ std::deque<MSG> messageQueue;
 int cursorCount = 0;
 bool videoStarted = false;
 volatile std::sig_atomic_t quitSignal = 0;
+// Relative pointer mode: the library reports raw motion with no edge, and the pointer the
+// game sees (messages, GetCursorPos) is kept here in client coordinates, inside the client.
+bool relativeMouse = false;
+float pointerX = 0.0f;
+float pointerY = 0.0f;
 void (*messageBoxHook)(const char*, const char*) = nullptr;
 
 void OnQuitSignal(int) { quitSignal = 1; }
@@ -72,6 +77,33 @@ void ToClient(int rx, int ry, int* cx, int* cy) {
     *cy = int((long long)(ry - y) * theWindow.height / h);
 }
 
+// Client coordinates to real window coordinates through the letterbox.
+void ToReal(int cx, int cy, int* rx, int* ry) {
+    int x, y, w, h;
+    GetLetterboxRect(theWindow.sdl, &x, &y, &w, &h);
+    if (w <= 0 || h <= 0 || theWindow.width <= 0 || theWindow.height <= 0) {
+        *rx = cx;
+        *ry = cy;
+        return;
+    }
+    *rx = x + int((long long)cx * w / theWindow.width);
+    *ry = y + int((long long)cy * h / theWindow.height);
+}
+
+// Moves the kept pointer by real-window motion, scaled to the client and held inside it.
+void MovePointer(int dx, int dy) {
+    int x, y, w, h;
+    GetLetterboxRect(theWindow.sdl, &x, &y, &w, &h);
+    float sx = w > 0 ? float(theWindow.width) / float(w) : 1.0f;
+    float sy = h > 0 ? float(theWindow.height) / float(h) : 1.0f;
+    pointerX += float(dx) * sx;
+    pointerY += float(dy) * sy;
+    float maxX = theWindow.width > 0 ? float(theWindow.width - 1) : 0.0f;
+    float maxY = theWindow.height > 0 ? float(theWindow.height - 1) : 0.0f;
+    pointerX = pointerX < 0.0f ? 0.0f : (pointerX > maxX ? maxX : pointerX);
+    pointerY = pointerY < 0.0f ? 0.0f : (pointerY > maxY ? maxY : pointerY);
+}
+
 void TranslateEvent(const SDL_Event& e) {
     HWND hwnd = theWindow.sdl;
     if (!hwnd) return;
@@ -95,6 +127,10 @@ void TranslateEvent(const SDL_Event& e) {
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
         int cx, cy;
         ToClient(e.button.x, e.button.y, &cx, &cy);
+        if (relativeMouse) {
+            cx = int(pointerX);
+            cy = int(pointerY);
+        }
         UINT msg = 0;
         if (e.button.button == SDL_BUTTON_LEFT) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
         if (e.button.button == SDL_BUTTON_RIGHT) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
@@ -105,6 +141,11 @@ void TranslateEvent(const SDL_Event& e) {
     case SDL_MOUSEMOTION: {
         int cx, cy;
         ToClient(e.motion.x, e.motion.y, &cx, &cy);
+        if (relativeMouse) {
+            MovePointer(e.motion.xrel, e.motion.yrel);
+            cx = int(pointerX);
+            cy = int(pointerY);
+        }
         Post(hwnd, WM_MOUSEMOVE, 0, PackPoint(cx, cy));
         return;
     }
@@ -279,8 +320,28 @@ BOOL GetClientRect(HWND window, RECT* rect) {
     return 1;
 }
 
+namespace {
+bool testCursorSet = false;
+POINT testCursor{0, 0};
+}  // namespace
+
+void SetTestCursorPos(bool enabled, int x, int y) {
+    testCursorSet = enabled;
+    testCursor.x = x;
+    testCursor.y = y;
+}
+
 BOOL GetCursorPos(POINT* point) {
     if (!point) return 0;
+    if (testCursorSet) {
+        *point = testCursor;
+        return 1;
+    }
+    if (relativeMouse) {
+        point->x = int(pointerX);
+        point->y = int(pointerY);
+        return 1;
+    }
     int x = 0, y = 0;
     if (videoStarted) SDL_GetMouseState(&x, &y);
     if (theWindow.sdl) {
@@ -290,6 +351,31 @@ BOOL GetCursorPos(POINT* point) {
     point->y = y;
     return 1;
 }
+
+void SetRelativeMouseMode(BOOL on) {
+    if (relativeMouse == (on != 0)) return;
+    if (on) {
+        POINT p;
+        GetCursorPos(&p);
+        pointerX = float(p.x);
+        pointerY = float(p.y);
+        MovePointer(0, 0);
+    }
+    relativeMouse = on != 0;
+    if (!videoStarted || !theWindow.sdl) return;
+    // Without raw motion the library can warp the pointer to the window's centre instead.
+    if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0 && on) {
+        SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
+        SDL_SetRelativeMouseMode(SDL_TRUE);
+    }
+    if (!on) {
+        int rx, ry;
+        ToReal(int(pointerX), int(pointerY), &rx, &ry);
+        SDL_WarpMouseInWindow(theWindow.sdl, rx, ry);
+    }
+}
+
+BOOL GetRelativeMouseMode() { return relativeMouse ? 1 : 0; }
 
 int ShowCursor(BOOL show) {
     cursorCount += show ? 1 : -1;

@@ -109,6 +109,12 @@ BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, 
 BOOL GetClientRect(HWND window, RECT* rect);
 // The pointer in client coordinates of the window.
 BOOL GetCursorPos(POINT* point);
+// Relative pointer mode (on while the gameplay mode is current): motion is reported without
+// stopping at the edge of the screen, so mouse drags keep moving the camera; the pointer the
+// messages and GetCursorPos give is kept by the window, moved by that motion and held inside
+// the client. Turning it off puts the system pointer where the kept one was.
+void SetRelativeMouseMode(BOOL on);
+BOOL GetRelativeMouseMode();
 // Shows or hides the pointer over the window; returns the display count.
 int ShowCursor(BOOL show);
 // Where the client area is drawn inside the real window: the largest rectangle of
@@ -137,3 +143,6 @@ enum class TestEvent { KeyDown, KeyUp, ButtonDown, ButtonUp, Motion, FocusGained
 // 2 middle, 3 right; x, y: real window coordinates of a motion.
 void PushTestEvent(HWND window, TestEvent kind, int key = 0, bool repeat = false, bool alt = false,
                    int button = 0, int x = 0, int y = 0);
+// Test support: while set, GetCursorPos reports this client position instead of the
+// real pointer (headless tests have none).
+void SetTestCursorPos(bool enabled, int x = 0, int y = 0);
