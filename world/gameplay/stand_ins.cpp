@@ -1,10 +1,6 @@
 // TEMPORARY weak stand-ins for names other modules own and have not defined yet. Each one
 // goes when its owner's definition lands.
-#include "core/app/menu_calls.h"
-
-
 #include "world/gameplay/stand_ins.h"
-
 
 // The sniper bullets (not built yet).
 __attribute__((weak)) void UpdateProjectiles() {}

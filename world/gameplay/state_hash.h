@@ -4,9 +4,9 @@
 //
 // Covered: the grid (every cell's indexes and flags), each level object's tick-side state,
 // the monsters and the hero (positions, velocities, states, timers, health, stocks, the
-// hero module's values), the bombs, the blasts and the heat field, the game and byte random streams, and the level's end and time
-// values. Frame values (camera, draw positions, headings, fades of the frame clock, HUD
-// clocks) are left out: frames must never change it.
+// hero module's values), the bombs, the blasts and the heat field, the game and byte random
+// streams, and the level's end and time values. Frame values (camera, draw positions,
+// headings, fades of the frame clock, HUD clocks) are left out: frames must never change it.
 //
 // Threads: call it between ticks (the tick thread's own stream state is read from the
 // value the shell carries between ticks), under the simulation lock.
