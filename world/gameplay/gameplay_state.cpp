@@ -2,14 +2,18 @@
 #include "world/gameplay/gameplay.h"
 
 #include "core/app/menu_calls.h"
+#include "platform/window/window.h"
 
 GameplayState::~GameplayState() {}
 
-void GameplayState::Enter() {}
+// The camera reads raw mouse motion: relative pointer mode keeps it flowing when a drag
+// reaches the edge of the screen.
+void GameplayState::Enter() { SetRelativeMouseMode(1); }
 
 void GameplayState::Leave() {
     gameMenuShown = 0;
     gamePaused = 0;
+    SetRelativeMouseMode(0);
 }
 
 void GameplayState::OnLButtonDown() {
