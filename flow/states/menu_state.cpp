@@ -30,8 +30,7 @@ Animation* menuMonsterAnims[kMenuMonsterCount][kMenuMonsterAnimSlots] = {};
 int menuMonsterIndex = 0;
 int menuMonsterAnimSlot = 0;
 int menuMonsterCountdown = 0;
-CgoObject menuBonusItems[kMenuBonusCount];
-int menuBonusKinds[kMenuBonusCount] = {};
+PickupObject menuBonusItems[kMenuBonusCount];
 int menuBonusIndex = 0;
 CgoObject* menuSynth = nullptr;
 TextureEntry* menuLogoTexture = nullptr;
@@ -121,10 +120,3 @@ void MenuState::OnMouseMove() { MenuOnMouseMove(); }
 
 MenuState::~MenuState() { FreeSceneObjects(); }
 
-// TEMPORARY: the scene's loading and drawing follow in their own files.
-void MenuState::LoadScene() {}
-void MenuState::Render() {}
-void MenuState::UpdateCamera() {}
-void MenuState::MoveEyes() {}
-void MenuState::RenderShadowMap() {}
-void MenuState::FreeSceneObjects() {}

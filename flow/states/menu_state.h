@@ -13,6 +13,7 @@
 #include "core/assets/character.h"
 #include "core/assets/geom_object.h"
 #include "core/math/math.h"
+#include "world/objects/pickup.h"
 
 class LevelObject;
 struct Animation;
@@ -92,8 +93,7 @@ extern Animation* menuMonsterAnims[kMenuMonsterCount][kMenuMonsterAnimSlots];  /
 extern int menuMonsterIndex;                           // 0 to 3: the monster shown
 extern int menuMonsterAnimSlot;                        // 0 to 2: its place in the idle cycle
 extern int menuMonsterCountdown;                       // ms left of its current animation
-extern CgoObject menuBonusItems[kMenuBonusCount];      // copies of the bonus templates
-extern int menuBonusKinds[kMenuBonusCount];            // the map byte that places each pickup
+extern PickupObject menuBonusItems[kMenuBonusCount];   // copies of the bonus templates, with their kinds
 extern int menuBonusIndex;                             // 0 to 8: the bonus item shown
 extern CgoObject* menuSynth;                           // "sintezator.cgo" (the template itself)
 extern TextureEntry* menuLogoTexture;                  // "menulogo.tga"

@@ -1,4 +1,5 @@
-// Starts the real program on the display, ends it with SIGTERM and expects an
+// Starts the real program on the display, reads off the screen that it shows its loading
+// picture, then the splash, then the main menu's scene, ends it with SIGTERM and expects an
 // orderly shutdown: exit code 0 and the settings written.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/png.h"
 #include "tests/support/screen.h"
 
 namespace {
@@ -32,18 +35,36 @@ struct Rgb {
     double r = 0, g = 0, b = 0;
 };
 
-// The screen as a person sees it: the window fills the screen, the 640 x 480 picture is
-// scaled to fit it, and the 204 x 52 loading picture sits in its middle on black.
-void ExpectLoadingPictureInTheMiddle(const std::string& bmpPath) {
-    int bw = 0, bh = 0;
-    std::vector<std::uint32_t> bmp;
-    ASSERT_TRUE(test_support::ReadBmp24(bmpPath, &bw, &bh, &bmp)) << bmpPath;
-    int sw = 0, sh = 0;
-    ASSERT_TRUE(test_support::ScreenSize(&sw, &sh)) << "no X screen to read";
-    std::vector<std::uint8_t> screen;
-    ASSERT_TRUE(test_support::GrabScreen(0, 0, sw, sh, screen));
-    double scale = std::min(sw / 640.0, sh / 480.0);
-    // Mean colour of the inner three quarters of the picture, in the file and on the screen.
+// The screen as a person sees it: the window fills the screen and the 640 x 480 picture is
+// scaled to fit it, centred.
+struct Screen {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    const std::uint8_t* At(int x, int y) const { return &rgb[(std::size_t(y) * w + x) * 3]; }
+    bool Black(int x, int y) const {
+        const std::uint8_t* p = At(x, y);
+        return p[0] + p[1] + p[2] < 30;
+    }
+};
+
+bool Grab(Screen* s) {
+    return test_support::ScreenSize(&s->w, &s->h) && test_support::GrabScreen(0, 0, s->w, s->h, s->rgb);
+}
+
+void SaveScreen(const Screen& s, const std::string& path) {
+    std::vector<std::uint32_t> pixels(std::size_t(s.w) * s.h);
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            const std::uint8_t* p = s.At(x, y);
+            pixels[std::size_t(y) * s.w + x] = 0xFF000000u | (p[0] << 16) | (p[1] << 8) | p[2];
+        }
+    test_support::WritePng(path, s.w, s.h, pixels);
+}
+
+// The 204 x 52 loading picture in the middle on black: the mean colour of its inner three
+// quarters matches the file's, and above, below and beside it the screen is black.
+bool ShowsLoadingPicture(const Screen& s, int bw, int bh, const std::vector<std::uint32_t>& bmp) {
+    double scale = std::min(s.w / 640.0, s.h / 480.0);
     Rgb file, shown;
     int fileCount = 0, shownCount = 0;
     for (int y = bh / 8; y < bh - bh / 8; ++y)
@@ -53,27 +74,52 @@ void ExpectLoadingPictureInTheMiddle(const std::string& bmpPath) {
             file.g += (p >> 8) & 255;
             file.b += p & 255;
         }
-    int x0 = int(sw / 2 - bw * scale * 3 / 8), x1 = int(sw / 2 + bw * scale * 3 / 8);
-    int y0 = int(sh / 2 - bh * scale * 3 / 8), y1 = int(sh / 2 + bh * scale * 3 / 8);
+    int x0 = int(s.w / 2 - bw * scale * 3 / 8), x1 = int(s.w / 2 + bw * scale * 3 / 8);
+    int y0 = int(s.h / 2 - bh * scale * 3 / 8), y1 = int(s.h / 2 + bh * scale * 3 / 8);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x, ++shownCount) {
-            const std::uint8_t* p = &screen[(std::size_t(y) * sw + x) * 3];
+            const std::uint8_t* p = s.At(x, y);
             shown.r += p[0];
             shown.g += p[1];
             shown.b += p[2];
         }
-    ASSERT_GT(fileCount, 0);
-    ASSERT_GT(shownCount, 0);
-    EXPECT_NEAR(shown.r / shownCount, file.r / fileCount, 12);
-    EXPECT_NEAR(shown.g / shownCount, file.g / fileCount, 12);
-    EXPECT_NEAR(shown.b / shownCount, file.b / fileCount, 12);
-    // Above, below and beside the picture the screen is black.
-    for (auto [x, y] : {std::pair{sw / 2, sh / 4}, std::pair{sw / 2, sh * 3 / 4}, std::pair{sw / 8, sh / 2},
-                        std::pair{sw * 7 / 8, sh / 2}}) {
-        const std::uint8_t* p = &screen[(std::size_t(y) * sw + x) * 3];
-        EXPECT_LT(p[0] + p[1] + p[2], 30) << "not black at " << x << "," << y;
-    }
+    if (fileCount == 0 || shownCount == 0) return false;
+    if (std::abs(shown.r / shownCount - file.r / fileCount) > 12) return false;
+    if (std::abs(shown.g / shownCount - file.g / fileCount) > 12) return false;
+    if (std::abs(shown.b / shownCount - file.b / fileCount) > 12) return false;
+    for (auto [x, y] : {std::pair{s.w / 2, s.h / 4}, std::pair{s.w / 2, s.h * 3 / 4}, std::pair{s.w / 8, s.h / 2},
+                        std::pair{s.w * 7 / 8, s.h / 2}})
+        if (!s.Black(x, y)) return false;
+    return true;
 }
+
+// Share of a 12 x 9 grid of points over the picture that is not black.
+double LitShare(const Screen& s) {
+    double scale = std::min(s.w / 640.0, s.h / 480.0);
+    double pw = 640 * scale, ph = 480 * scale;
+    double left = (s.w - pw) / 2, top = (s.h - ph) / 2;
+    int lit = 0, all = 0;
+    for (int j = 0; j < 9; ++j)
+        for (int i = 0; i < 12; ++i, ++all)
+            if (!s.Black(int(left + pw * (i + 0.5) / 12), int(top + ph * (j + 0.5) / 9))) ++lit;
+    return double(lit) / all;
+}
+
+// The splash: the logo above the name in the middle, lit, on black corners.
+bool ShowsLogo(const Screen& s) {
+    double scale = std::min(s.w / 640.0, s.h / 480.0);
+    double left = (s.w - 640 * scale) / 2, top = (s.h - 480 * scale) / 2;
+    bool cornersBlack = s.Black(int(left + 10 * scale), int(top + 10 * scale)) &&
+                        s.Black(int(left + 630 * scale), int(top + 470 * scale));
+    int lit = 0;
+    for (int y = s.h / 2 - int(120 * scale); y < s.h / 2; y += 4)
+        for (int x = s.w / 2 - int(60 * scale); x < s.w / 2 + int(60 * scale); x += 4)
+            if (!s.Black(x, y)) ++lit;
+    return cornersBlack && lit > 50 && LitShare(s) < 0.5;
+}
+
+// The menu: its 3D scene fills the picture.
+bool ShowsMenuScene(const Screen& s) { return LitShare(s) > 0.8; }
 
 TEST(Program, StartsAndEndsCleanlyOnSigterm) {
     const char* buildDir = std::getenv("RG_BUILD_DIR");
@@ -95,23 +141,56 @@ TEST(Program, StartsAndEndsCleanlyOnSigterm) {
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    int bw = 0, bh = 0;
+    std::vector<std::uint32_t> bmp;
+    ASSERT_TRUE(test_support::ReadBmp24(std::string(buildDir) + "/Data/loading.bmp", &bw, &bh, &bmp));
+
+    // Watch the screen as the program goes through the loading picture, the splash and
+    // the main menu, noting when each is first seen.
     int status = 0;
-    // It must still be running after start-up: nothing but the signal ends it.
-    bool endedEarly = WaitForExit(pid, &status, 5000);
-    if (endedEarly) {
-        ADD_FAILURE() << "the program ended by itself, status " << status;
-        return;
-    }
-    // The window is on the screen, under its caption.
+    int loadingAt = -1, logoAt = -1, menuAt = -1;
     std::string mapState;
-    if (FILE* p = popen("xwininfo -name 'Rumo and Glorbs' 2>/dev/null", "r")) {
-        char line[256];
-        while (fgets(line, sizeof line, p))
-            if (std::strstr(line, "Map State:")) mapState = line;
-        pclose(p);
+    auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                         .count());
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ADD_FAILURE() << "the program ended by itself, status " << status;
+            return;
+        }
+        if (ms > 60000 || (menuAt >= 0 && ms > menuAt + 1500)) break;
+        Screen screen;
+        if (Grab(&screen)) {
+            if (ShowsLoadingPicture(screen, bw, bh, bmp)) {
+                if (loadingAt < 0 && logoAt < 0) {
+                    loadingAt = ms;
+                    SaveScreen(screen, std::string(buildDir) + "/program_loading.png");
+                }
+            } else if (logoAt < 0 && menuAt < 0 && ShowsLogo(screen)) {
+                logoAt = ms;
+                SaveScreen(screen, std::string(buildDir) + "/program_logo.png");
+            } else if (menuAt < 0 && ShowsMenuScene(screen)) {
+                menuAt = ms;
+                SaveScreen(screen, std::string(buildDir) + "/program_menu.png");
+            }
+        }
+        if (mapState.empty() && logoAt >= 0) {
+            // The window is on the screen, under its caption.
+            if (FILE* p = popen("xwininfo -name 'Rumo and Glorbs' 2>/dev/null", "r")) {
+                char line[256];
+                while (fgets(line, sizeof line, p))
+                    if (std::strstr(line, "Map State:")) mapState = line;
+                pclose(p);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
+    EXPECT_GE(loadingAt, 0) << "the loading picture was never seen";
+    EXPECT_GE(logoAt, 0) << "the splash was never seen";
+    EXPECT_GE(menuAt, 0) << "the menu's scene was never seen";
+    if (logoAt >= 0 && menuAt >= 0) EXPECT_LT(logoAt, menuAt);
+    if (loadingAt >= 0 && logoAt >= 0) EXPECT_LT(loadingAt, logoAt);
     EXPECT_NE(mapState.find("IsViewable"), std::string::npos) << "window not shown: '" << mapState << "'";
-    ExpectLoadingPictureInTheMiddle(std::string(buildDir) + "/Data/loading.bmp");
 
     kill(pid, SIGTERM);
     if (!WaitForExit(pid, &status, 30000)) {
