@@ -10,6 +10,7 @@
 #include "platform/d3d8/d3d8.h"
 #include "world/level/level_grid.h"
 #include "world/level/level_loader.h"
+#include "world/objects/laser.h"
 
 TextureEntry* waterTexture = nullptr;
 TextureEntry* waterFrames[kWaterFrameCount] = {};
@@ -29,11 +30,14 @@ constexpr int kShoreAlpha = 65;
 constexpr int kOpenAlpha = 120;
 constexpr int kSurfaceAlpha = 90;
 
-// The loader's table of makers is zero before any constructor runs; this file is linked
-// whenever the water is drawn.
-struct RegisterMaker {
-    RegisterMaker() { levelObjectMakers[LevelClassWater] = MakeWaterTile; }
-} registerMaker;
+// The loader's table of makers is zero before any constructor runs. This file is linked
+// whenever the water is drawn, so it registers the lasers too (nothing else names them).
+struct RegisterMakers {
+    RegisterMakers() {
+        levelObjectMakers[LevelClassWater] = MakeWaterTile;
+        levelObjectMakers[LevelClassLaser] = MakeLaserObject;
+    }
+} registerMakers;
 
 // The water tile of an in-level cell, or null: a neighbour outside the level, a cell
 // without an object or an object that is not water counts as no water.
@@ -191,6 +195,11 @@ void InitWater() {
 }
 
 void ReleaseWater() {
+    // The device keeps the buffers last bound alive; let go of them first.
+    if (d3dDevice != nullptr && (waterVertexBuffer != nullptr || waterIndexBuffer != nullptr)) {
+        d3dDevice->SetStreamSource(0, nullptr, 0);
+        d3dDevice->SetIndices(nullptr, 0);
+    }
     if (waterVertexBuffer != nullptr) waterVertexBuffer->Release();
     if (waterIndexBuffer != nullptr) waterIndexBuffer->Release();
     waterVertexBuffer = nullptr;
