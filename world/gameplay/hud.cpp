@@ -152,7 +152,7 @@ void LayoutHud(HudLayout& layout) {
     AddIcon(layout, 0, -360.0f, -245.0f, kIconHalfSize);
     AddNumber(layout, HudHealthPercent(hero.health, hero.maxHealth), -350.0f, kNumberRowY, 19.0f);
 
-    float x = -360.0f - kRowSpacing;
+    float x = -360.0f;
     for (int k = 0; k < 3; ++k) {
         if (hero.bombs[k] == 0) continue;
         x += kRowSpacing;

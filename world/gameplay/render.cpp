@@ -118,9 +118,11 @@ void GameplayState::CollectVisibleObjects() {
             if (!o) continue;
             MarkVisited(x, y, o->cellX + o->width - 1, o->cellY + o->height - 1);
             if (o->kind == 'w') {
-                if (waterVisibleCount < kMaxWaterVisibleTiles &&
+                // A water kind made without the water class (no maker) is not drawn as water.
+                auto* tile = dynamic_cast<WaterTile*>(o);
+                if (tile && waterVisibleCount < kMaxWaterVisibleTiles &&
                     viewFrustum.ContainsSphere(o->position.x, o->position.y, o->position.z, 5.0f))
-                    waterVisibleTiles[waterVisibleCount++] = static_cast<WaterTile*>(o);
+                    waterVisibleTiles[waterVisibleCount++] = tile;
             } else if (visibleObjectCount < kMaxVisibleObjects) {
                 visibleObjects[visibleObjectCount++] = o;
             }
