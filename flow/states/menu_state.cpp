@@ -11,6 +11,8 @@
 #include "core/math/random.h"
 #include "core/render/device.h"
 #include "core/sound/sound.h"
+#include "world/effects/explosions.h"
+#include "world/level/level_grid.h"
 
 MenuState menuState;
 
@@ -100,6 +102,10 @@ void MenuState::Enter() {
     ResetEffects();
     DiscardManagedResources();
     DisableDeviceLight(1);
+    // The last level's grid and heat stay behind when its mode is left: the menu's plants
+    // would lean from its marks and scorch from its blasts.
+    ClearLevelGrid();
+    ResetExplosions();
 }
 
 void MenuState::Leave() {
