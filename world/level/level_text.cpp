@@ -38,9 +38,11 @@ bool FindLevelMap(const char* text, LevelMap* out) {
 bool ReadSunDirection(const char* text, Vector3* out) {
     if (FindKey(text, "sun=") == nullptr) return false;
     Vector3 sun = GetVectorValue(text, "sun=");
+    // Components whose squares overflow cannot be normalised.
+    const bool finite = std::isfinite(sun.LengthSq());
     sun.Normalize();
     *out = sun;
-    return std::isfinite(sun.x) && std::isfinite(sun.y) && std::isfinite(sun.z) && AbsF(sun.z) >= 0.000001f;
+    return finite && AbsF(sun.z) >= 0.000001f;
 }
 
 bool FindHeroStart(const LevelMap& map, int* x, int* y) {

@@ -29,8 +29,9 @@ struct LevelMap {
 // "map=", W is 0 or above 128, or a line breaks that shape.
 bool FindLevelMap(const char* text, LevelMap* out);
 
-// The "sun=" vector, normalised. False when the key is missing, or the normalised vector
-// is not finite or its |z| is below 0.000001 (a sun on the horizon casts endless shadows).
+// The "sun=" vector, normalised. False when the key is missing, the vector's squared length
+// is not finite, or the normalised |z| is below 0.000001 (a sun on the horizon, or none,
+// casts endless shadows).
 bool ReadSunDirection(const char* text, Vector3* out);
 
 // The hero start of the map: the last "Г" in map order (lines, then columns) whose 2 x 2
