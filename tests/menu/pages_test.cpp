@@ -65,7 +65,7 @@ TEST_F(MenuPagesTest, MainIsTheRootEverywhereAndSelfDrawnPagesGetTheirFunctions)
 TEST_F(MenuPagesTest, MainInsideTheMainListFindsTheDemomainKey) {
     // "main" named inside its own list is made before the root is renamed; its key
     // "main=" is found inside "demomain=", so it lists the same items (itself).
-    Load("demomain=\nmain\nx\n\n", "");
+    Load("demomain=\nmain\nx\n\n", "\n");
     ASSERT_EQ(menuPageCount, 9);
     EXPECT_EQ(FindMenuPage("main"), &menuPages[0]);
     EXPECT_EQ(std::string(menuPages[1].name), "main");
