@@ -1,0 +1,73 @@
+#include "tests/gameplay/level_fixture.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "core/app/app.h"
+#include "core/app/game_state.h"
+#include "core/input/input.h"
+#include "core/math/random.h"
+#include "core/render/device.h"
+#include "core/resources/settings.h"
+#include "platform/dinput/dinput.h"
+#include "world/gameplay/gameplay.h"
+
+namespace gameplay_test {
+
+void LevelPlayTest::SetUpTestSuite() {
+    char pattern[] = "/tmp/rg-gameplay-config-XXXXXX";
+    if (mkdtemp(pattern)) configFolder = pattern;
+    setenv("XDG_CONFIG_HOME", configFolder.c_str(), 1);
+    // No audio device: the game runs silent, as it does when the audio library cannot start.
+    setenv("SDL_AUDIODRIVER", "rg-no-audio", 1);
+    InitMathTables();
+    if (!data.Open("textures.dat", D3D8Backend::Null)) return;
+    tickMs = kTickPeriodMs;
+    gameSpeed = 1.0f;
+    projectionMatrix.PerspectiveFovLH(kPi / 4.0f, 640.0f / 480.0f, 1.0f, 1500.0f);
+    ready = GameState::LoadGameData() != 0;
+    appActive = 1;
+}
+
+void LevelPlayTest::TearDownTestSuite() {
+    if (ready) GameState::ReleaseGameData();
+    ready = false;
+    data.Close();
+    std::error_code ec;
+    std::filesystem::remove_all(configFolder, ec);
+}
+
+void LevelPlayTest::SetUp() {
+    if (!ready) GTEST_SKIP() << "no Data folder at " << data.dataDir;
+    std::uint8_t keys[256] = {};
+    DInputSetTestKeyboard(keys);
+    demoMode = 0;
+    replayPlaying = 0;
+}
+
+void LevelPlayTest::TearDown() {
+    std::uint8_t keys[256] = {};
+    DInputSetTestKeyboard(keys);
+}
+
+void LevelPlayTest::TickHolding(std::initializer_list<int> bindings) {
+    std::uint8_t keys[256] = {};
+    for (int b : bindings)
+        if (b >= 0 && b < kKeyBindingCount && keyBindings[b] >= 0 && keyBindings[b] < 256) keys[keyBindings[b]] = 0x80;
+    DInputSetTestKeyboard(keys);
+    TimerTick();
+}
+
+void LevelPlayTest::Frame(float frameMs) {
+    auto lock = LockSimulationForFrame();
+    frameTimeMs = frameMs;
+    frameDeltaMs = unsigned(frameMs);
+    BeginScene();
+    currentState->Render();
+    EndScene();
+    currentState->Update();
+    GameState::ProcessRequests();
+}
+
+}  // namespace gameplay_test
