@@ -67,6 +67,20 @@ public:
     // The spray particle type of the kind: vilka 5, sniper 6, dlinnyi and bugai 7.
     int SprayType() const;
 
+    // Sight and path finding (tick code), on toHero and heroDistance as Think last set them.
+    // The hero within sightRange and within about 82.8 degrees of direction d.
+    bool HeroInSight(int d) const;
+    // The direction whose vector is nearest to v (ties to the lower index); the facing when
+    // none is nearer than the start value 10 (a vector that is not a number).
+    int NearestDirection(const Vector3& v) const;
+    // No cell that blocks sight or holds a monster on samples every 2.5 units toward the
+    // hero, starting at the creature's own position; a sample outside the level is blocked.
+    bool HasLineOfFire() const;
+    // Turns toward the first step of a shortest path from the creature's corner to the
+    // target corner (a breadth-first wave in a 30 x 30 window); false, with nothing changed,
+    // when no path is found or the window cannot hold both ends.
+    bool FindPathStep(int targetX, int targetY);
+
     int32_t kind = MonsterVilka;
     Animation* walkAnimation = nullptr;       // borrowed from the animation library
     Animation* pauseAnimation = nullptr;
@@ -123,6 +137,15 @@ void ThinkAllMonsters();
 void UpdateAllMonsters();
 // Frame, both passes: Render of every monster, in order.
 void DrawAllMonsters();
+// The path search's scratch window (one search runs at a time) and its mask: walking
+// blocked, a monster, a pickup, a beam, near a bomb.
+inline constexpr int kPathWindow = 30;
+inline constexpr uint16_t kPathSearchMask = 0x2612;
+extern uint8_t pathGrid[kPathWindow][kPathWindow];
+// The block of corner (x, y) holds the hero and nothing that blocks walking; a block
+// reaching outside the level does not.
+bool IsHeroAtCorner(int x, int y);
+
 // Frame: appends one bar; a bar beyond the queue's 256 is dropped.
 void QueueLifeBar(const Vector3& position, float health, float maxHealth);
 // Frame, main pass: every queued bar as two camera-facing beams, then the queue emptied.
