@@ -1,0 +1,140 @@
+// The loader over the built Data's real models (null device): a level naming every model
+// loads, its objects bake shadows shared by model and quarter turns, two loads give equal
+// objects and shadows, and ClearLevel takes the baked textures out of the texture cache.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/resources/texture_cache.h"
+#include "tests/level/level_fixture.h"
+#include "tests/support/built_data.h"
+
+using namespace level_test;
+
+namespace {
+
+class LoaderDataTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { data.Open("geomobjs.dat", D3D8Backend::Null); }
+    static void TearDownTestSuite() {
+        ClearLevel();
+        data.Close();
+    }
+    void SetUp() override {
+        if (!data.ready) GTEST_SKIP() << "no built Data folder";
+    }
+    static void Load(const std::vector<std::string>& lines) {
+        MadeObjects().clear();
+        InstallFakePools();
+        PutInCatalogue(LevelText(lines));
+        LoadLevel(0, 0);
+    }
+    static test_support::BuiltData data;
+};
+
+test_support::BuiltData LoaderDataTest::data;
+
+// Every model the map can name, with fences in two directions and repeated plants.
+const std::vector<std::string> kEveryModel = {
+    "......................",
+    ".WWW..III..||..rr..gg.",
+    ".W....I....|...r......",
+    ".W.$&*@BFGPpTt.0O.o...",
+    "..................zz.^",
+    ".12>v<^..L>...E.......",
+    "..........+5..........",
+    ".wwQ..................",
+    ".wqw..#k..\xC1...\xC7/......",
+    ".ww...\xE1...............",
+    ".%..\xE0\xED\xEF\xF0\xF1\xF7\xFD\xFE\xFF.........",
+    "......................",
+    "..00..OO..oo..&&..**..",
+    "..00..OO..oo..TT..tt..",
+    "......................",
+    "..........\xC3...........",
+    "......................",
+    "......................",
+    "......................",
+    "......................",
+    "......................",
+    "......................",
+};
+
+struct ObjectState {
+    std::string model;
+    float angle;
+    int phase;
+    std::string shadow;
+    float shadowOffset;
+    Matrix decal;
+};
+
+std::vector<ObjectState> Objects() {
+    std::vector<ObjectState> out;
+    for (int i = 0; i < levelObjectCount; ++i) {
+        const LevelObject* o = levelObjects[i];
+        out.push_back({o->name, o->angle, o->phase, o->shadowTexture ? o->shadowTexture->name : "", o->shadowOffset,
+                       o->shadowDecal.world});
+    }
+    return out;
+}
+
+TEST_F(LoaderDataTest, EveryModelLoadsAndShadowsAreSharedByName) {
+    Load(kEveryModel);
+    ASSERT_GT(levelObjectCount, 40);
+    int withShadow = 0;
+    for (int i = 0; i < levelObjectCount; ++i) {
+        const LevelObject* o = levelObjects[i];
+        SCOPED_TRACE(o->name);
+        if (o->kind == 'z') {
+            EXPECT_EQ(o->shadowTexture, nullptr);  // a lock draws its parts instead
+            continue;
+        }
+        if (o->shadowTexture == nullptr) continue;
+        ++withShadow;
+        // Listed once, under the model's (or the fences') name and the quarter turns.
+        char name[64];
+        if (o->kind == '|')
+            std::snprintf(name, sizeof name, "zabor_shadow%i", o->quarterTurns);
+        else
+            std::snprintf(name, sizeof name, "%s_shadow%i", o->name, o->quarterTurns);
+        EXPECT_STREQ(o->shadowTexture->name, name);
+        EXPECT_EQ(textureCache.Find(name), o->shadowTexture);
+    }
+    EXPECT_GT(withShadow, 30);
+    for (int i = 0; i < levelTextureCount; ++i)
+        for (int j = i + 1; j < levelTextureCount; ++j) EXPECT_NE(levelTextures[i], levelTextures[j]);
+}
+
+TEST_F(LoaderDataTest, TwoLoadsGiveEqualObjectsAndShadows) {
+    Load(kEveryModel);
+    const std::vector<ObjectState> first = Objects();
+    const int textures = levelTextureCount;
+    Load(kEveryModel);
+    const std::vector<ObjectState> second = Objects();
+    EXPECT_EQ(levelTextureCount, textures);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(first[i].model);
+        EXPECT_EQ(first[i].model, second[i].model);
+        EXPECT_EQ(first[i].angle, second[i].angle);
+        EXPECT_EQ(first[i].phase, second[i].phase);
+        EXPECT_EQ(first[i].shadow, second[i].shadow);
+        EXPECT_EQ(first[i].shadowOffset, second[i].shadowOffset);
+        EXPECT_EQ(std::memcmp(first[i].decal.m, second[i].decal.m, sizeof first[i].decal.m), 0);
+    }
+}
+
+TEST_F(LoaderDataTest, ClearLevelRemovesTheBakedTextures) {
+    Load(kEveryModel);
+    ASSERT_GT(levelTextureCount, 0);
+    std::vector<std::string> names;
+    for (int i = 0; i < levelTextureCount; ++i) names.push_back(levelTextures[i]->name);
+    ClearLevel();
+    for (const std::string& name : names) EXPECT_EQ(textureCache.Find(name.c_str()), nullptr) << name;
+    EXPECT_EQ(levelTextureCount, 0);
+}
+
+}  // namespace
