@@ -192,6 +192,6 @@ int GameState::LoadGameData() {
 void GameState::ReleaseGameData() {
     hero.Release();
     ClearLevel();
-    MenuState::FreeSceneObjects();
+    MenuState::ReleaseScene();
     ReleaseWater();
 }

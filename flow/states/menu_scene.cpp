@@ -24,7 +24,9 @@ void RenameForMenu(TextureEntry* texture) {
     std::memcpy(texture->name, renamed, sizeof renamed);
 }
 
-void TakeLevelObjects() {
+}  // namespace
+
+void KeepMenuLevelObjects() {
     int count = levelObjectCount < 0 ? 0 : levelObjectCount;
     if (count > kMaxLevelObjects) count = kMaxLevelObjects;
     menuObjectCount = count < kMaxMenuObjects ? count : kMaxMenuObjects;
@@ -37,6 +39,8 @@ void TakeLevelObjects() {
     for (int i = 0; i < count; ++i) levelObjects[i] = nullptr;
     levelObjectCount = 0;
 }
+
+namespace {
 
 void TakeLevelTextures() {
     int count = levelTextureCount < 0 ? 0 : levelTextureCount;
@@ -92,7 +96,7 @@ void LoadBonusItems() {
 
 void MenuState::LoadScene() {
     LoadLevel(-1, 0);
-    TakeLevelObjects();
+    KeepMenuLevelObjects();
     TakeLevelTextures();
     CopyLight(&menuLight, &sunLight);
     menuSunDirection = sunDirection;
@@ -120,6 +124,10 @@ void MenuState::FreeSceneObjects() {
         menuObjects[i] = nullptr;
     }
     menuObjectCount = 0;
+}
+
+void MenuState::ReleaseScene() {
+    FreeSceneObjects();
     menuHero.Release();
     for (Character& monster : menuMonsters) monster.Release();
 }

@@ -65,9 +65,11 @@ public:
     static void UpdateCamera();
     static void MoveEyes();
     static void RenderShadowMap();
-    // Releases every kept object of the menu level (also called by ReleaseGameData, so
-    // nothing is left for the static destructors after the program's main returns).
+    // Releases every kept object of the menu level.
     static void FreeSceneObjects();
+    // The objects, the hero and the monsters, released at shutdown (ReleaseGameData), so
+    // nothing is left for the static destructors after the program's main returns.
+    static void ReleaseScene();
 
     int pendingKey = 0;  // virtual-key code of the last key, 0 = none
 };
@@ -75,6 +77,9 @@ public:
 extern MenuState menuState;
 
 void CopyLight(Light* destination, const Light* source);
+// The first kMaxMenuObjects of the loaded level's objects become the menu's, the rest are
+// freed at once (they would be neither drawn nor released); the level's list is left empty.
+void KeepMenuLevelObjects();
 
 // The scene, built by LoadScene and kept for the program's life.
 extern int menuScenePage;                              // 0 after loading

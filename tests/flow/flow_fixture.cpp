@@ -1,0 +1,94 @@
+#include "tests/flow/flow_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core/app/app.h"
+#include "core/app/game_state.h"
+#include "core/assets/animation.h"
+#include "core/assets/geom_object.h"
+#include "core/assets/skin_mesh.h"
+#include "core/assets/static_mesh.h"
+#include "core/math/random.h"
+#include "core/render/device.h"
+#include "core/resources/file_cache.h"
+#include "core/resources/settings.h"
+#include "core/resources/texture_cache.h"
+#include "tests/support/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace flow_test {
+
+namespace {
+std::string previousDir;
+}
+
+bool LoadGameOnce(const std::string& dataDir, D3D8Backend backend) {
+    if (!fs::exists(fs::path(dataDir) / "textures.dat")) return false;
+    InitMathTables();
+    previousDir = fs::current_path().string();
+    fs::current_path(dataDir);
+    SelectD3D8Backend(backend);
+    ResetNullD3D8Settings();
+    screenWidth = 640;
+    screenHeight = 480;
+    use32BitColour = 1;
+    if (!InitDirect3D()) return false;
+    UpdateProjection();
+    return GameState::LoadGameData() == 1;
+}
+
+void ReleaseGame() {
+    GameState::ReleaseGameData();
+    geomObjectLibrary.Clear();
+    staticMeshCache.Clear();
+    animationLibrary.Clear();
+    skinMeshCache.Clear();
+    textureCache.ReleaseAll();
+    if (d3dDevice) ReleaseDirect3D();
+    fileCache.FreeAll();
+    if (!previousDir.empty()) fs::current_path(previousDir);
+}
+
+void SetFrameTime(unsigned ms) {
+    frameDeltaMs = ms;
+    frameTimeMs = float(ms);
+}
+
+TempData::TempData() {
+    char pattern[] = "/tmp/rg_flow_data_XXXXXX";
+    dir = mkdtemp(pattern) ? pattern : "";
+    fs::path built = test_support::DataDir();
+    for (const auto& entry : fs::directory_iterator(built)) {
+        std::string name = entry.path().filename().string();
+        if (name == "levels") continue;
+        fs::create_symlink(fs::absolute(entry.path()), fs::path(dir) / name);
+    }
+    // The levels folder's own files (pictures, level files) are copied, so a test may add
+    // to them without touching the build's.
+    fs::create_directory(fs::path(dir) / "levels");
+    for (const auto& entry : fs::directory_iterator(built / "levels"))
+        fs::copy(entry.path(), fs::path(dir) / "levels" / entry.path().filename());
+}
+
+TempData::~TempData() {
+    std::error_code ignored;
+    if (!dir.empty()) fs::remove_all(dir, ignored);
+}
+
+void TempData::Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(fs::path(dir) / name, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string BuiltDataOrSkip() {
+    std::string dir = test_support::DataDir();
+    if (!fs::exists(fs::path(dir) / "textures.dat")) return "";
+    return dir;
+}
+
+}  // namespace flow_test
