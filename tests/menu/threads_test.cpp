@@ -1,0 +1,107 @@
+// The in-game menu driven by frames on the main thread while the timer thread ticks:
+// the page opens (the tick is suspended), "resume game" is chosen, the page slides
+// away and play resumes, over and over. The real game flow serves the toggle. Run
+// under ThreadSanitizer: every menu write the tick can see happens under the
+// simulation lock, between ticks.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/app/app.h"
+#include "core/app/game_state.h"
+#include "core/math/random.h"
+#include "core/render/device.h"
+#include "core/resources/file_cache.h"
+#include "core/resources/settings.h"
+#include "core/ui/font.h"
+#include "core/ui/widgets.h"
+#include "flow/menu/menu_layout.h"
+#include "flow/menu/menu_pages.h"
+#include "platform/d3d8/d3d8.h"
+#include "platform/time/time.h"
+#include "world/gameplay/gameplay.h"
+
+namespace {
+
+// A mode whose tick reads what the menu and its actions write.
+class ReadingState : public GameState {
+public:
+    void Tick() override {
+        ++ticks;
+        seen += currentPack + currentLevel + keyBindings[0] + joystickEnabled + gamePaused + gameMenuShown;
+    }
+    int ticks = 0;
+    long long seen = 0;
+};
+
+void AddShippedText(const char* name) {
+    const char* source = std::getenv("RG_SOURCE_DIR");
+    std::ifstream in(std::string(source ? source : ".") + "/data/texts/" + name, std::ios::binary);
+    std::string text;
+    for (char c : std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())) {
+        if (c == '\n') text += '\r';
+        text += c;
+    }
+    auto* data = static_cast<unsigned char*>(std::malloc(text.size() + 1));
+    std::memcpy(data, text.data(), text.size() + 1);
+    fileCache.Add(name, static_cast<int>(text.size()), data, true);
+}
+
+TEST(MenuThreads, FramesResumeTheGameWhileTheTimerTicks) {
+    InitMathTables();
+    SelectD3D8Backend(D3D8Backend::Null);
+    ResetNullD3D8Settings();
+    ASSERT_TRUE(InitDirect3D());
+    fontCellsPerRow = 16;
+    for (int c = 0; c < 256; ++c) glyphAdvance[c] = 0.5f;
+    DefineUiCells();
+    SetDefaultSettings();
+    AddShippedText("menu.txt");
+    AddShippedText("menutext.txt");
+    InitMenus();
+    ASSERT_NE(FindMenuPage("resume game"), nullptr);
+
+    ReadingState mode;
+    currentState = &mode;
+    levelWon = levelLost = 0;
+    gameMenuShown = 0;
+    appActive = 1;
+    tickSuspended = 0;
+    MMRESULT id = timeSetEvent(kTickPeriodMs, 0,
+                               [](unsigned, unsigned, std::uintptr_t, std::uintptr_t, std::uintptr_t) { TimerTick(); },
+                               0, TIME_PERIODIC);
+    int resumes = 0;
+    std::uint32_t resumedAt = timeGetTime();
+    const std::uint32_t until = timeGetTime() + 600;
+    while (timeGetTime() < until) {
+        {
+            auto lock = LockSimulationForFrame();
+            // The Escape key of the gameplay mode, once play has run a while.
+            if (!gameMenuShown && timeGetTime() - resumedAt > 40) GameState::ToggleGameMenu();
+            frameTimeMs = 40.0f;
+            const bool shown = gameMenuShown;
+            UpdateMenu();
+            DrawMenu();
+            const bool standing = !pageOpening && !pageClosing;
+            MenuOnKeyDown(shown && standing && selectedMenuItem == 0 ? kMenuKeyEnter : 0);
+            if (shown && !gameMenuShown) {
+                ++resumes;
+                resumedAt = timeGetTime();
+            }
+        }
+        Sleep(1);
+    }
+    tickSuspended = 1;
+    timeKillEvent(id);
+    EXPECT_GT(resumes, 2);
+    EXPECT_GT(mode.ticks, 2);
+    currentState = nullptr;
+    fileCache.FreeAll();
+    ReleaseDirect3D();
+}
+
+}  // namespace
