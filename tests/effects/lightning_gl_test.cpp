@@ -15,11 +15,14 @@
 #include "tests/support/paths.h"
 #include "tests/support/png.h"
 #include "tests/support/read_back.h"
+#include "tests/effects/view_probe.h"
 #include "world/effects/lightning.h"
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480;
+using test_effects::kFrameHeight;
+using test_effects::kFrameWidth;
+using test_effects::PixelAt;
 
 class LightningImage : public testing::Test {
 protected:
@@ -33,16 +36,6 @@ protected:
         flareTexture = textureCache.Load("flare.jpg");
         ASSERT_NE(flareTexture, nullptr);
         viewMatrix.LookAt(Vector3(0, 0, 100), Vector3(0, 0, 0), Vector3(0, 1, 0));
-    }
-
-    // Where a world point lands in the 640 x 480 frame, through the camera above.
-    static uint32_t At(const std::vector<uint32_t>& pixels, const Vector3& p) {
-        Matrix projection;
-        projection.PerspectiveFovLH(0.7853982f, 640.0f / 480, 1, 1500);
-        const Vector3 v = p.TransformPoint(viewMatrix);
-        const float x = v.x * projection.m11 / v.z, y = v.y * projection.m22 / v.z;
-        const int px = int((x + 1) * 0.5f * kWidth), py = int((1 - y) * 0.5f * kHeight);
-        return pixels[size_t(py) * kWidth + size_t(px)] & 0xFFFFFF;
     }
 
     static inline test_support::BuiltData data;
@@ -72,20 +65,20 @@ TEST_F(LightningImage, PresetsTintTheirLineAndNothingBeside) {
         DrawLightningBolts();
         EndScene();
         std::vector<uint32_t> pixels = test_support::ReadBackBuffer(d3dDevice);
-        ASSERT_EQ(pixels.size(), size_t(kWidth) * kHeight);
+        ASSERT_EQ(pixels.size(), size_t(kFrameWidth) * kFrameHeight);
         test_support::WritePng(test_support::BuildDir(data.previousDir) + "/lightning_presets_" +
                                    std::to_string(grey) + ".png",
-                               kWidth, kHeight, pixels);
+                               kFrameWidth, kFrameHeight, pixels);
         for (const Preset& p : presets) {
             SCOPED_TRACE(p.name);
             // The flare is brightest in the middle of the band.
-            const uint32_t on = At(pixels, Vector3(0, p.y, 0));
+            const uint32_t on = PixelAt(pixels, Vector3(0, p.y, 0));
             EXPECT_GT(Channel(on, p.tint), grey + 40);
             if (grey == 0) {
                 EXPECT_GT(Channel(on, p.tint), Channel(on, p.other));
             }
             for (float off : {-5.0f, 5.0f}) {
-                const uint32_t beside = At(pixels, Vector3(0, p.y + off, 0));
+                const uint32_t beside = PixelAt(pixels, Vector3(0, p.y + off, 0));
                 EXPECT_EQ(beside, uint32_t(grey * 0x010101));
             }
         }
