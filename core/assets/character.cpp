@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/app/app.h"
 #include "core/assets/animation.h"
@@ -31,7 +32,141 @@ Vector3 FacingVector(int f) {
 
 const Quaternion kIdentityRotation(0.0f, 0.0f, 0.0f, 1.0f);
 
+// Four floats handled lane by lane. Each lane does the same single-precision operations
+// in the same order as the Vector3 and Matrix code, so the results are the same bits.
+typedef float Float4 __attribute__((vector_size(16)));
+
+Float4 Lanes(const Vector3& v) { return Float4{v.x, v.y, v.z, 0.0f}; }
+
+Float4 Row(const Matrix& m, int r) { return Float4{m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]}; }
+
+typedef int32_t Int4 __attribute__((vector_size(16)));
+typedef uint32_t UInt4 __attribute__((vector_size(16)));
+
+#define RG_LANES_INLINE inline __attribute__((always_inline))
+
+RG_LANES_INLINE Float4 Select(Int4 mask, Float4 ifSet, Float4 otherwise) {
+    return Float4((mask & Int4(ifSet)) | (~mask & Int4(otherwise)));
+}
+
+RG_LANES_INLINE Float4 Load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// FastSqrt of each lane.
+RG_LANES_INLINE Float4 FastSqrt4(Float4 x) {
+    const UInt4 b = UInt4(x);
+    const UInt4 index = (b >> 8) & 0xFFFFu;
+    const UInt4 mantissa = {sqrtTable[index[0]], sqrtTable[index[1]], sqrtTable[index[2]], sqrtTable[index[3]]};
+    const UInt4 r = ((((b - 0x3F800000u) >> 1) + 0x3F800000u) & 0x7F800000u) | mantissa;
+    return Float4(r & UInt4(b != 0u));
+}
+
+// Vector3::Normalize of four vectors given as their x, y and z lanes.
+RG_LANES_INLINE void Normalize4(Float4& x, Float4& y, Float4& z) {
+    const Float4 l = FastSqrt4(x * x + y * y + z * z);
+    const Int4 zero = l == Float4{};
+    const Float4 k = 1.0f / l;
+    x = Select(zero, x, x * k);
+    y = Select(zero, y, y * k);
+    z = Select(zero, z, z * k);
+}
+
+// Four (x, y, z, 0) records from their x, y and z lanes, and back.
+RG_LANES_INLINE void ToRecords(Float4 x, Float4 y, Float4 z, Float4* out) {
+    const Float4 xy01 = __builtin_shufflevector(x, y, 0, 4, 1, 5), xy23 = __builtin_shufflevector(x, y, 2, 6, 3, 7);
+    const Float4 z01 = __builtin_shufflevector(z, Float4{}, 0, 4, 1, 5);
+    const Float4 z23 = __builtin_shufflevector(z, Float4{}, 2, 6, 3, 7);
+    out[0] = __builtin_shufflevector(xy01, z01, 0, 1, 4, 5);
+    out[1] = __builtin_shufflevector(xy01, z01, 2, 3, 6, 7);
+    out[2] = __builtin_shufflevector(xy23, z23, 0, 1, 4, 5);
+    out[3] = __builtin_shufflevector(xy23, z23, 2, 3, 6, 7);
+}
+
+RG_LANES_INLINE void FromRecords(const Float4* in, Float4& x, Float4& y, Float4& z) {
+    const Float4 xy01 = __builtin_shufflevector(in[0], in[1], 0, 4, 1, 5);
+    const Float4 xy23 = __builtin_shufflevector(in[2], in[3], 0, 4, 1, 5);
+    const Float4 zw01 = __builtin_shufflevector(in[0], in[1], 2, 6, 3, 7);
+    const Float4 zw23 = __builtin_shufflevector(in[2], in[3], 2, 6, 3, 7);
+    x = __builtin_shufflevector(xy01, xy23, 0, 1, 4, 5);
+    y = __builtin_shufflevector(xy01, xy23, 2, 3, 6, 7);
+    z = __builtin_shufflevector(zw01, zw23, 0, 1, 4, 5);
+}
+
+
 }  // namespace
+
+// Everything the per-frame loops read in the order they read it: the influences that
+// count (weight not 0) vertex by vertex, and each vertex's corners, so that normals are
+// gathered per vertex instead of scattered per face. Built once per skin mesh; the bone
+// rows and face normals are the frame's own scratch, sized here so frames allocate
+// nothing.
+struct Character::SkinLayout {
+    struct Influence {
+        float x, y, z;  // the offset in the bone's frame
+        float weight;
+        int32_t bone;
+    };
+
+    explicit SkinLayout(const SkinMesh& m);
+
+    const SkinMesh* mesh;
+    std::vector<int32_t> influenceStart;  // V + 1: vertex i's influences are [start[i], start[i + 1])
+    std::vector<Influence> influences;
+    std::vector<int32_t> cornerStart;  // V + 1: vertex i's corners are [start[i], start[i + 1])
+    std::vector<int32_t> cornerFaces;  // the face of each corner, vertex by vertex, in face order
+    // The corners of each face, the faces padded to a multiple of 4 with (0, 0, 0), as
+    // is a face that names a vertex the mesh lacks: such faces have a zero normal.
+    std::vector<int32_t> faceCorners;
+    std::vector<Float4> boneRows;  // per bone: its matrix's four rows, then its position
+    std::vector<Float4> posed;     // per vertex: skinnedPositions as (x, y, z, 0)
+    std::vector<Float4> faceNormals;  // per face of faceCorners
+    std::vector<Float4> normalSums;  // per vertex, padded to a multiple of 4 with zeros
+};
+
+Character::SkinLayout::SkinLayout(const SkinMesh& m) : mesh(&m) {
+    const int V = m.vertexCount > 0 ? m.vertexCount : 0;
+    const int B = m.boneCount > 0 ? m.boneCount : 0;
+    const int F = m.faceCount > 0 && m.indices != nullptr ? m.faceCount : 0;
+    influenceStart.reserve(size_t(V) + 1);
+    influenceStart.push_back(0);
+    for (int i = 0; i < V; ++i) {
+        // A zero weight is skipped whatever its bone; a bone outside the skeleton (the
+        // parser refuses those) is skipped too rather than read out of bounds.
+        for (const SkinInfluence& in : m.skinVertices[i].influences)
+            if (in.weight != 0.0f && in.bone >= 0 && in.bone < B)
+                influences.push_back({in.offset.x, in.offset.y, in.offset.z, in.weight, in.bone});
+        influenceStart.push_back(int32_t(influences.size()));
+    }
+
+    const auto faceNamesVertices = [&](int f) {
+        for (int c = 0; c < 3; ++c)
+            if (m.indices[3 * f + c] < 0 || m.indices[3 * f + c] >= V) return false;
+        return true;
+    };
+    cornerStart.assign(size_t(V) + 1, 0);
+    for (int f = 0; f < F; ++f)
+        if (faceNamesVertices(f))
+            for (int c = 0; c < 3; ++c) ++cornerStart[size_t(m.indices[3 * f + c]) + 1];
+    for (int i = 0; i < V; ++i) cornerStart[size_t(i) + 1] += cornerStart[size_t(i)];
+    cornerFaces.resize(size_t(cornerStart[size_t(V)]));
+    std::vector<int32_t> fill(cornerStart.begin(), cornerStart.end() - 1);
+    for (int f = 0; f < F; ++f)
+        if (faceNamesVertices(f))
+            for (int c = 0; c < 3; ++c) cornerFaces[size_t(fill[size_t(m.indices[3 * f + c])]++)] = f;
+
+    const int paddedFaces = V > 0 ? (F + 3) / 4 * 4 : 0;
+    faceCorners.assign(size_t(paddedFaces) * 3, 0);
+    for (int f = 0; f < F && f < paddedFaces; ++f)
+        if (faceNamesVertices(f))
+            for (int c = 0; c < 3; ++c) faceCorners[size_t(3 * f + c)] = m.indices[3 * f + c];
+    boneRows.resize(size_t(B) * 5);
+    posed.assign(size_t(V), Float4{});
+    faceNormals.assign(size_t(paddedFaces), Float4{});
+    normalSums.assign(size_t(V + 3) / 4 * 4, Float4{});
+}
 
 bool ReadChrNames(const unsigned char* bytes, size_t size, char* skinName, char* textureName,
                   size_t textureCapacity) {
@@ -129,10 +264,21 @@ void Character::Release() {
     delete[] skinnedNormals;
     delete[] bonePositions;
     delete[] boneMatrices;
+    delete skinLayout;
     skinnedPositions = nullptr;
     skinnedNormals = nullptr;
     bonePositions = nullptr;
     boneMatrices = nullptr;
+    skinLayout = nullptr;
+}
+
+Character::SkinLayout* Character::Layout() {
+    if (skinMesh == nullptr) return nullptr;
+    if (skinLayout == nullptr || skinLayout->mesh != skinMesh) {
+        delete skinLayout;
+        skinLayout = new SkinLayout(*skinMesh);
+    }
+    return skinLayout;
 }
 
 int Character::FindBone(const char* name) const {
@@ -240,33 +386,80 @@ void Character::UpdateBones(int b, int p) {
     for (int k = 0; k < bone.childCount; ++k) UpdateBones(bone.children[k], b);
 }
 
+// Each vertex is the sum over its influences of weight x (offset x bone matrix + bone
+// position), as TransformPoint and the vector operators compute it, lane by lane.
 void Character::SkinVertices() {
-    const int V = skinMesh->vertexCount;
+    SkinLayout* layout = Layout();
+    if (layout == nullptr || skinnedPositions == nullptr) return;
+    Float4* rows = layout->boneRows.data();
+    const int B = int(layout->boneRows.size() / 5);
+    for (int b = 0; b < B; ++b) {
+        for (int r = 0; r < 4; ++r) rows[5 * b + r] = Row(boneMatrices[b], r);
+        rows[5 * b + 4] = Lanes(bonePositions[b]);
+    }
+    const SkinLayout::Influence* in = layout->influences.data();
+    const int32_t* start = layout->influenceStart.data();
+    const int V = int(layout->influenceStart.size()) - 1;
     for (int i = 0; i < V; ++i) {
-        Vector3 sum;
-        const SkinVertex& sv = skinMesh->skinVertices[i];
-        for (const SkinInfluence& in : sv.influences) {
-            if (in.weight == 0.0f) continue;
-            sum += (in.offset.TransformPoint(boneMatrices[in.bone]) + bonePositions[in.bone]) * in.weight;
+        Float4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int k = start[i]; k < start[i + 1]; ++k) {
+            const Float4* m = rows + 5 * in[k].bone;
+            Float4 p = in[k].x * m[0] + in[k].y * m[1];
+            p = p + in[k].z * m[2];
+            p = p + m[3];
+            p = p + m[4];
+            sum = sum + p * in[k].weight;
         }
-        skinnedPositions[i] = sum;
+        skinnedPositions[i] = Vector3(sum[0], sum[1], sum[2]);
+        layout->posed[size_t(i)] = sum * Float4{1.0f, 1.0f, 1.0f, 0.0f};
     }
 }
 
+// Face normals first, each face once; then every vertex adds the normals of its corners in
+// face order (the order the faces would have added them in) and is normalised.
 void Character::ComputeNormals() {
-    const int V = skinMesh->vertexCount;
-    for (int i = 0; i < V; ++i) skinnedNormals[i] = Vector3();
-    const int32_t* idx = skinMesh->indices;
-    for (int f = 0; f < skinMesh->faceCount; ++f) {
-        const int i0 = idx[3 * f], i1 = idx[3 * f + 1], i2 = idx[3 * f + 2];
-        const Vector3& p0 = skinnedPositions[i0];
-        Vector3 n = (skinnedPositions[i2] - p0).Cross(skinnedPositions[i1] - p0);
-        n.Normalize();
-        skinnedNormals[i0] += n;
-        skinnedNormals[i1] += n;
-        skinnedNormals[i2] += n;
+    SkinLayout* layout = Layout();
+    if (layout == nullptr || skinnedPositions == nullptr || skinnedNormals == nullptr) return;
+    for (size_t i = 0; i < layout->posed.size(); ++i) layout->posed[i] = Lanes(skinnedPositions[i]);
+    NormalsFromPosed(*layout);
+}
+
+void Character::NormalsFromPosed(SkinLayout& layout) {
+    // (p2 - p0) x (p1 - p0) of four faces, lane by lane as Vector3::Cross computes it,
+    // then normalised with one face per lane.
+    const Float4* p = layout.posed.data();
+    const int32_t* corner = layout.faceCorners.data();
+    Float4* faceNormals = layout.faceNormals.data();
+    const int F = int(layout.faceNormals.size());
+    for (int f = 0; f < F; f += 4) {
+        for (int j = 0; j < 4; ++j, corner += 3) {
+            const Float4 a = p[corner[2]] - p[corner[0]], b = p[corner[1]] - p[corner[0]];
+            faceNormals[f + j] = __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
+                                 __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(b, b, 1, 2, 0, 3);
+        }
+        Float4 x, y, z;
+        FromRecords(faceNormals + f, x, y, z);
+        Normalize4(x, y, z);
+        ToRecords(x, y, z, faceNormals + f);
     }
-    for (int i = 0; i < V; ++i) skinnedNormals[i].Normalize();
+    // Each vertex adds its corners' normals in face order, as the faces would have added
+    // them one by one.
+    const int32_t* start = layout.cornerStart.data();
+    const int32_t* faces = layout.cornerFaces.data();
+    Float4* sums = layout.normalSums.data();
+    const int V = int(layout.cornerStart.size()) - 1;
+    for (int i = 0; i < V; ++i) {
+        Float4 sum = {};
+        for (int k = start[i]; k < start[i + 1]; ++k) sum = sum + faceNormals[faces[k]];
+        sums[i] = sum;
+    }
+    // Normalised four vertices at a time.
+    for (int i = 0; i < V; i += 4) {
+        Float4 x, y, z;
+        FromRecords(sums + i, x, y, z);
+        Normalize4(x, y, z);
+        for (int j = 0; j < 4 && i + j < V; ++j) skinnedNormals[i + j] = Vector3(x[j], y[j], z[j]);
+    }
 }
 
 void Character::WriteVertexBuffer() {
@@ -329,7 +522,7 @@ void Character::Update() {
     worldMatrix.Translate(root + rootOffset);
 
     if (HasPlayableAnimation() && skinMesh != nullptr && boneMatrices != nullptr) {
-        ComputeNormals();
+        if (skinLayout != nullptr && skinnedNormals != nullptr) NormalsFromPosed(*skinLayout);
         WriteVertexBuffer();
     }
 }

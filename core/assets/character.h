@@ -115,7 +115,17 @@ public:
     int32_t& extraBone = adjustBones[3];  // the owner's own bone (the hero's ponytail)
 
 private:
+    // The skin mesh's influences and corners laid out at load time for the per-frame
+    // loops, with the per-frame bone rows and face normals (defined in character.cpp).
+    struct SkinLayout;
+
     bool HasPlayableAnimation() const;
     void SkinVertices();
+    // ComputeNormals from the layout's padded copy of the posed positions.
+    void NormalsFromPosed(SkinLayout& layout);
     void WriteVertexBuffer();
+    // The layout of the current skin mesh, made again only when the mesh changed.
+    SkinLayout* Layout();
+
+    SkinLayout* skinLayout = nullptr;
 };

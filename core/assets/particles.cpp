@@ -292,6 +292,126 @@ void UpdateParticles() {
     }
 }
 
+namespace {
+
+// A search tree over the sprites of the depth list, by storage slot, whose in-order walk
+// is the list itself from the farthest to the nearest. An insertion that would walk far
+// from the sprite queued last finds the same place by descending the tree instead, so a
+// frame of scattered sprites costs n log n rather than n squared. The tree is a treap
+// whose priorities are a fixed hash of the slot: its shape depends on nothing random.
+// A depth that does not compare (NaN) breaks the list's order; from then until the queue
+// empties the plain walk alone places sprites, exactly as before.
+struct DepthNode {
+    float depth;        // the sprite's, kept here so a descent reads one small array
+    int16_t child[2];   // farther (0) and nearer (1) subtrees; -1 for none
+    int16_t parent;     // -1 at the root
+    uint16_t priority;  // a fixed hash of the slot; parents rank above their children
+};
+
+struct DepthTree {
+    DepthNode nodes[kEffectSpriteStorage];
+    int root = -1;
+    bool unordered = false;
+    int walkBudget = 0;  // neighbours walked before the tree is asked
+};
+
+DepthTree depthTree;
+
+// Sprites queued one after another mostly lie close in depth (a burst, a particle and its
+// glow): after a walk that found its place the next may walk this far, after one that
+// did not only the short distance, the descent being cheaper than a long walk through
+// scattered sprites.
+constexpr int kLongWalk = 24;
+constexpr int kShortWalk = 2;
+
+uint16_t TreePriority(int slot) {
+    uint32_t x = uint32_t(slot) * 0x9E3779B1u;
+    x ^= x >> 15;
+    x *= 0x85EBCA77u;
+    x ^= x >> 13;
+    return uint16_t(x >> 16);
+}
+
+int SlotOf(const EffectSprite* s) { return int(s - effectSprites); }
+
+void StartDepthTree(const EffectSprite* s) {
+    const int slot = SlotOf(s);
+    depthTree.nodes[slot] = {s->depth, {-1, -1}, -1, TreePriority(slot)};
+    depthTree.root = slot;
+    depthTree.unordered = std::isnan(s->depth);
+    depthTree.walkBudget = kLongWalk;
+}
+
+// Lifts x above its parent, keeping the in-order walk.
+void RotateUp(int x) {
+    DepthNode* n = depthTree.nodes;
+    const int p = n[x].parent, g = n[p].parent;
+    const int side = n[p].child[1] == x ? 1 : 0;  // x's side under p
+    const int inner = n[x].child[1 - side];
+    n[p].child[side] = int16_t(inner);
+    if (inner >= 0) n[inner].parent = int16_t(p);
+    n[x].child[1 - side] = int16_t(p);
+    n[p].parent = int16_t(x);
+    n[x].parent = int16_t(g);
+    if (g < 0)
+        depthTree.root = x;
+    else
+        n[g].child[n[g].child[1] == p ? 1 : 0] = int16_t(x);
+}
+
+// Adds a sprite just linked into the list: it goes under its farther neighbour when that
+// one has no nearer subtree, else under its nearer neighbour, which then has no farther
+// one. Rotations lift it while its priority is higher. (Equal priorities stop the lift.)
+void AddToDepthTree(const EffectSprite* s) {
+    DepthNode* n = depthTree.nodes;
+    const int slot = SlotOf(s);
+    n[slot] = {s->depth, {-1, -1}, -1, TreePriority(slot)};
+    const int farther = s->farther != nullptr ? SlotOf(s->farther) : -1;
+    if (farther >= 0 && n[farther].child[1] < 0) {
+        n[slot].parent = int16_t(farther);
+        n[farther].child[1] = int16_t(slot);
+    } else {
+        const int nearer = SlotOf(s->nearer);
+        n[slot].parent = int16_t(nearer);
+        n[nearer].child[0] = int16_t(slot);
+    }
+    while (n[slot].parent >= 0 && n[slot].priority > n[n[slot].parent].priority) RotateUp(slot);
+}
+
+// Where the walk from l for a new depth d stops: walking nearer (d below l's depth), at the
+// last sprite whose depth is at least d; walking farther, the first whose depth is at
+// most d. A short walk first, then the tree.
+EffectSprite* WalkTarget(EffectSprite* l, float d, bool towardNear) {
+    EffectSprite* at = l;
+    for (int step = 0; step < depthTree.walkBudget; ++step) {
+        EffectSprite* next = towardNear ? at->nearer : at->farther;
+        if (next == nullptr || (towardNear ? !(next->depth >= d) : !(next->depth <= d))) {
+            depthTree.walkBudget = kLongWalk;
+            return at;
+        }
+        at = next;
+    }
+    depthTree.walkBudget = kShortWalk;
+    const DepthNode* nodes = depthTree.nodes;
+    int farther = -1, nearer = -1;
+    if (towardNear) {
+        for (int n = depthTree.root; n >= 0;) {
+            const bool pass = nodes[n].depth >= d;
+            farther = pass ? n : farther;
+            n = nodes[n].child[pass];
+        }
+        return farther >= 0 ? &effectSprites[farther] : at;
+    }
+    for (int n = depthTree.root; n >= 0;) {
+        const bool pass = nodes[n].depth > d;
+        nearer = pass ? nearer : n;
+        n = nodes[n].child[pass];
+    }
+    return nearer >= 0 ? &effectSprites[nearer] : at;
+}
+
+}  // namespace
+
 void QueueEffectSprite(const Vector3& position, float rotation, float size, Color colour, int blend, int cell) {
     if (effectSpriteCount >= kMaxEffectSprites) return;
     if (!viewFrustum.ContainsSphere(position.x, position.y, position.z, size)) return;
@@ -308,9 +428,14 @@ void QueueEffectSprite(const Vector3& position, float rotation, float size, Colo
     s->farther = nullptr;
     if (effectSpriteCount == 0 || farthestEffectSprite == nullptr) {
         farthestEffectSprite = s;
+        StartDepthTree(s);
     } else {
         EffectSprite* l = lastEffectSprite;
-        if (s->depth < l->depth) {
+        const bool towardNear = s->depth < l->depth;
+        // While every depth compares, the walks below start where they would end.
+        if (std::isnan(s->depth)) depthTree.unordered = true;
+        if (!depthTree.unordered) l = WalkTarget(l, s->depth, towardNear);
+        if (towardNear) {
             while (l->nearer != nullptr && l->nearer->depth >= s->depth) l = l->nearer;
             s->farther = l;
             s->nearer = l->nearer;
@@ -326,6 +451,7 @@ void QueueEffectSprite(const Vector3& position, float rotation, float size, Colo
                 farthestEffectSprite = s;
             l->farther = s;
         }
+        if (!depthTree.unordered) AddToDepthTree(s);
     }
     lastEffectSprite = s;
     ++effectSpriteCount;
