@@ -62,13 +62,13 @@ int MonsterIndexOf(const Creature* c) {
     return -1;
 }
 
-// What a tick reads back of a character: never heading, clock or blending, which frames move.
+// What a tick reads back of a character: never heading, targetHeading (the attackers turn
+// toward the hero from frames), clock or blending, which frames move.
 void HashCharacter(StateHasher& h, const Character& c) {
     h.Vec(c.position);
     h.Vec(c.velocity);
     h.Float(c.health);
     h.Float(c.maxHealth);
-    h.Float(c.targetHeading);
     h.Int(c.facing);
     h.Float(c.speedFactor);
     h.Float(c.tickFadeElapsed);
