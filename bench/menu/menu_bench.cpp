@@ -4,11 +4,7 @@
 // middle of its preview cross-fade, and the credits scroller are read as ratios to it.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
+#include <cstdio>
 
 #include "core/app/app.h"
 #include "core/math/random.h"
@@ -21,21 +17,10 @@
 #include "flow/menu/menu_layout.h"
 #include "flow/menu/menu_pages.h"
 #include "platform/d3d8/d3d8.h"
+#include "tests/menu/menu_files.h"
 #include "world/level/catalogue.h"
 
 namespace {
-
-void AddShippedText(const char* name) {
-    std::ifstream in(std::string(RG_BENCH_SOURCE_DIR) + "/data/texts/" + name, std::ios::binary);
-    std::string text;
-    for (char c : std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())) {
-        if (c == '\n') text += '\r';
-        text += c;
-    }
-    auto* data = static_cast<unsigned char*>(std::malloc(text.size() + 1));
-    std::memcpy(data, text.data(), text.size() + 1);
-    fileCache.Add(name, static_cast<int>(text.size()), data, true);
-}
 
 struct Menu {
     Menu() {
@@ -55,23 +40,14 @@ struct Menu {
             levelCatalogue[p].levelCount = kMaxLevelsPerPack;
             for (int l = 0; l < kMaxLevelsPerPack; ++l) std::snprintf(levelCatalogue[p].name[l], 64, "LEVEL %i", l + 1);
         }
-        AddShippedText("menu.txt");
-        AddShippedText("menutext.txt");
+        AddShippedMenuFiles(RG_BENCH_SOURCE_DIR);
         InitMenus();
     }
 };
 
-// Opens the page and lets it stand.
 void Show(const char* name) {
     static Menu menu;
-    pageOpening = pageClosing = false;
-    GoToMenuPage(FindMenuPage(name));
-    frameTimeMs = 0;
-    UpdateMenu();
-    DrawMenu();
-    frameTimeMs = 1000;
-    UpdateMenu();
-    frameTimeMs = 16;
+    ShowStanding(name);
 }
 
 void Frames(benchmark::State& state, const char* page, void (*before)()) {

@@ -32,6 +32,11 @@ void DrawPageArrows(float leftX, float rightX, float a) {
     SetUiScale(1.0f);
 }
 
+void DrawCreditLine(const char* text, bool yellow, float size, float y, int alpha) {
+    SetUiTextColor(255, 255, yellow ? 0 : 255, static_cast<uint8_t>(alpha));
+    DrawUiTextCentered(0, y, size, text);
+}
+
 void DrawWindowText(const UiRect& window, const char* text, float size) {
     White();
     DrawWrappedText(UiRect{window.x + 37, window.y - 42, window.w - 42, window.h}, text, size);
@@ -109,19 +114,11 @@ void DrawCreditsPage() {
     for (int i = 0; i < creditCount; ++i) {
         const float fade = 200.0f - std::fabs(s - 40.0f);
         const int alpha = fade > 0 ? static_cast<int>(255.0f * fade / 200.0f) : 0;
+        // The first seven entries lead with a yellow role; later ones with a white role.
         const bool early = i < 7;
-        const uint8_t a = static_cast<uint8_t>(alpha);
-        if (early)
-            SetUiTextColor(255, 255, 0, a);
-        else
-            SetUiTextColor(255, 255, 255, a);
-        DrawUiTextCentered(0, s, early ? 20.0f : 23.0f, credits[i].role);
+        DrawCreditLine(credits[i].role, early, early ? 20.0f : 23.0f, s, alpha);
         s -= 40.0f;
-        if (early)
-            SetUiTextColor(255, 255, 255, a);
-        else
-            SetUiTextColor(255, 255, 0, a);
-        DrawUiTextCentered(0, s, early ? 23.0f : 20.0f, credits[i].name);
+        DrawCreditLine(credits[i].name, !early, early ? 23.0f : 20.0f, s, alpha);
         s -= 100.0f;
     }
     White();

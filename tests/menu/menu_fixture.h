@@ -21,22 +21,9 @@
 #include "flow/menu/menu_pages.h"
 #include "platform/window/window.h"
 #include "tests/menu/menu_doubles.h"
+#include "tests/menu/menu_files.h"
 #include "tests/ui/ui_fixture.h"
 #include "world/level/catalogue.h"
-
-// CR LF lines from "\n" lines.
-inline std::string CrLf(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
-inline void AddTextFile(const char* name, const std::string& text) {
-    AddCachedFile(name, std::vector<unsigned char>(text.begin(), text.end()));
-}
 
 // A small menu of the shipped shape: the main list under "demomain=", an options
 // subtree with the five option pages, the self-drawn pages and the in-game roots.

@@ -20,6 +20,7 @@
 #include "flow/menu/menu_pages.h"
 #include "platform/window/window.h"
 #include "tests/menu/menu_doubles.h"
+#include "tests/menu/menu_files.h"
 #include "tests/support/built_data.h"
 #include "tests/support/paths.h"
 #include "tests/support/png.h"
@@ -65,18 +66,7 @@ protected:
     }
     void TearDown() override { SetTestCursorPos(false); }
 
-    // Opens the page and lets it stand: one drawing while it opens (the controls take the
-    // settings), then the bounce skipped.
-    static void Show(const char* name) {
-        pageOpening = pageClosing = false;
-        ASSERT_TRUE(GoToMenuPage(FindMenuPage(name))) << name;
-        frameTimeMs = 0;
-        UpdateMenu();
-        DrawMenu();
-        frameTimeMs = 1000;
-        UpdateMenu();
-        frameTimeMs = 16;
-    }
+    static void Show(const char* name) { ASSERT_TRUE(ShowStanding(name)) << name; }
     static std::vector<uint32_t> Draw(const std::string& file) {
         ClearTarget(Color(0, 0, 0, 255));
         ClearDepth(1.0f);

@@ -1,8 +1,4 @@
 // The page graph and the texts read from "menu.txt" and "menutext.txt".
-#include <fstream>
-#include <iterator>
-#include <set>
-
 #include "core/input/input.h"
 #include "tests/menu/menu_fixture.h"
 
@@ -193,18 +189,15 @@ TEST_F(MenuPagesTest, MissingMenuFileStopsTheProgram) {
 // id the game looks up exists, "main" is not inside the main menu's own subtree, every
 // listed item has a caption, and every label and text is there.
 TEST_F(MenuPagesTest, ShippedMenuHoldsEveryPageAndItem) {
-    const char* source = std::getenv("RG_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "RG_SOURCE_DIR not set";
-    auto read = [&](const char* name) {
-        std::ifstream in(std::string(source) + "/data/texts/" + name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
-    const std::string menu = read("menu.txt"), texts = read("menutext.txt");
+    if (!std::getenv("RG_SOURCE_DIR")) GTEST_SKIP() << "RG_SOURCE_DIR not set";
+    const std::string menu = ShippedText("menu.txt"), texts = ShippedText("menutext.txt");
     ASSERT_FALSE(menu.empty());
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.find("=", texts.find("[credits/]")), std::string::npos) << "no '=' in the credits";
     ResetCatalogue(16, 3);
-    Load(menu, texts);
+    AddTextFile("menu.txt", menu);
+    AddTextFile("menutext.txt", texts);
+    InitMenus();
     for (const char* name : {"main", "gameplay", "replaywin", "replayloss", "defeat", "victory", "congratulations",
                              "options", "video", "audio", "keyboard", "joystick", "other", "new game", "credits",
                              "monsters", "bonuses", "history", "resume game", "resumereplay", "restart level",

@@ -5,12 +5,6 @@
 // simulation lock, between ticks.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
-
 #include "core/app/app.h"
 #include "core/app/game_state.h"
 #include "core/math/random.h"
@@ -23,6 +17,7 @@
 #include "flow/menu/menu_pages.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/time/time.h"
+#include "tests/menu/menu_files.h"
 #include "world/gameplay/gameplay.h"
 
 namespace {
@@ -38,19 +33,6 @@ public:
     long long seen = 0;
 };
 
-void AddShippedText(const char* name) {
-    const char* source = std::getenv("RG_SOURCE_DIR");
-    std::ifstream in(std::string(source ? source : ".") + "/data/texts/" + name, std::ios::binary);
-    std::string text;
-    for (char c : std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())) {
-        if (c == '\n') text += '\r';
-        text += c;
-    }
-    auto* data = static_cast<unsigned char*>(std::malloc(text.size() + 1));
-    std::memcpy(data, text.data(), text.size() + 1);
-    fileCache.Add(name, static_cast<int>(text.size()), data, true);
-}
-
 TEST(MenuThreads, FramesResumeTheGameWhileTheTimerTicks) {
     InitMathTables();
     SelectD3D8Backend(D3D8Backend::Null);
@@ -60,8 +42,7 @@ TEST(MenuThreads, FramesResumeTheGameWhileTheTimerTicks) {
     for (int c = 0; c < 256; ++c) glyphAdvance[c] = 0.5f;
     DefineUiCells();
     SetDefaultSettings();
-    AddShippedText("menu.txt");
-    AddShippedText("menutext.txt");
+    AddShippedMenuFiles();
     InitMenus();
     ASSERT_NE(FindMenuPage("resume game"), nullptr);
 
