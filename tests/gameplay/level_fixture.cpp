@@ -10,7 +10,9 @@
 #include "core/math/random.h"
 #include "core/render/device.h"
 #include "core/resources/settings.h"
+#include "core/resources/file_cache.h"
 #include "platform/dinput/dinput.h"
+#include "platform/system/program_resources.h"
 #include "world/gameplay/gameplay.h"
 
 namespace gameplay_test {
@@ -23,6 +25,9 @@ void LevelPlayTest::SetUpTestSuite() {
     setenv("SDL_AUDIODRIVER", "rg-no-audio", 1);
     InitMathTables();
     if (!data.Open("textures.dat", D3D8Backend::Null)) return;
+    // A build without content has no music module: sound is off, so any bytes stand in.
+    static unsigned char noMusic[16] = {};
+    if (!FindProgramResource(106, "Music")) fileCache.Add("106.Music", int(sizeof noMusic), noMusic, false);
     tickMs = kTickPeriodMs;
     gameSpeed = 1.0f;
     projectionMatrix.PerspectiveFovLH(kPi / 4.0f, 640.0f / 480.0f, 1.0f, 1500.0f);
