@@ -10,6 +10,7 @@
 #include "core/resources/texture_cache.h"
 #include "tests/level/level_fixture.h"
 #include "tests/support/built_data.h"
+#include "world/level/level_text.h"
 
 using namespace level_test;
 
@@ -135,6 +136,19 @@ TEST_F(LoaderDataTest, ClearLevelRemovesTheBakedTextures) {
     ClearLevel();
     for (const std::string& name : names) EXPECT_EQ(textureCache.Find(name.c_str()), nullptr) << name;
     EXPECT_EQ(levelTextureCount, 0);
+}
+
+// The menu's own background level, as the content tool packs it into "texts.dat".
+TEST_F(LoaderDataTest, ShippedMenuLevelLoads) {
+    int size = 0;
+    char* text = fileCache.LoadText("menulevel.txt", &size, false);
+    if (text == nullptr) GTEST_SKIP() << "no menu level in texts.dat";
+    EXPECT_TRUE(CheckLevelText(text, size, false));
+    MadeObjects().clear();
+    InstallFakePools();
+    LoadLevel(-1, 0);
+    EXPECT_GT(levelSize, 0);
+    EXPECT_GT(levelObjectCount, 0);
 }
 
 }  // namespace

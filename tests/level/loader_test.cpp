@@ -13,6 +13,7 @@
 #include "core/resources/keyvalue.h"
 #include "core/resources/settings.h"
 #include "core/resources/texture_cache.h"
+#include "core/sound/sound.h"
 #include "tests/level/level_fixture.h"
 #include "world/creatures/hero.h"
 #include "world/effects/bombs.h"
@@ -138,6 +139,74 @@ TEST_F(LoaderTest, EveryFixedCharacterMakesItsObject) {
         EXPECT_NE(At(1 + row.width, 1), o);
         EXPECT_NE(At(1, 1 + row.height), o);
     }
+}
+
+// The characters whose model or angle is drawn: their footprint, flags, hit limit and kind
+// (the draws themselves are checked in draws_test.cpp).
+TEST_F(LoaderTest, EveryDrawingCharacterMakesItsObject) {
+    struct DrawnRow {
+        const char* name;
+        std::string top;  // line 1 of a 12 x 12 map; the object's cell is (1, 1)
+        std::vector<std::string> models;
+        int size;
+        uint16_t flags;
+        int hitLimit;
+        int kind;
+    };
+    const uint16_t solid = 0x1803 | CellHasObject;
+    const DrawnRow rows[] = {
+        {"dandelion", ".&", {"oduvan1.cgo", "oduvan2.cgo"}, 1, CellHasObject, 255, '&'},
+        {"fern", ".*", {"paporotnik1.cgo", "paporotnik2.cgo"}, 1, CellHasObject, 255, '*'},
+        {"stone 02", ".0", {"stone02a.cgo"}, 1, 0x1007, 255, '0'},
+        {"stone 01", ".O", {"stone01a.cgo"}, 1, 0x1007, 255, 'O'},
+        {"stone 03", ".o", {"stone03a.cgo"}, 1, 0x1007, 255, 'o'},
+        {"stump", ".@", {"penek1.cgo", "penek2.cgo", "penek3.cgo"}, 1, solid, 255, '@'},
+        {"bouquet", ".B", {"buket.cgo"}, 1, CellHasObject, 255, 'B'},
+        {"flower", ".F", {"flower.cgo"}, 1, CellHasObject, 255, 'F'},
+        {"palm", ".P", {"palm1.cgo"}, 1, solid, 255, 'P'},
+        {"small palm", ".p", {"palm2.cgo"}, 1, solid, 255, 'p'},
+        {"tree", ".T", {"tree1.cgo", "tree2.cgo"}, 1, 0x0007, 255, 'T'},
+        {"dry tree", ".t", {"tree1dry.cgo", "tree2dry.cgo"}, 1, 0x0007, 255, 't'},
+        {"barrel", ".\xC1", {"bochka.cgo"}, 2, 0x1803 | CellHasMovable, 10, 0xC1},
+        {"picket side", ".I", {"paling01_bok.cgo", "paling02_bok.cgo"}, 1, solid, 255, 'I'},
+        {"fence side", ".|", {"zabor01_bok.cgo", "zabor02_bok.cgo", "zabor03_bok.cgo", "zabor04_bok.cgo"}, 1,
+         CellBlocksWalk | CellHasObject, 10, '|'},
+    };
+    for (const DrawnRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Load({"", row.top, "", "", "", "", "", "", kHeroRow});
+        LevelObject* o = At(1, 1);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(ClassOf(o), -1);
+        bool known = false;
+        for (const std::string& m : row.models) known |= m == o->name;
+        EXPECT_TRUE(known) << o->name;
+        EXPECT_EQ(o->width, row.size);
+        EXPECT_EQ(o->height, row.size);
+        EXPECT_EQ(levelGrid[1][1].flags, row.flags);
+        EXPECT_EQ(o->hitLimit, row.hitLimit);
+        EXPECT_EQ(o->kind, row.kind);
+        EXPECT_EQ(levelObjectCount, 1);
+    }
+    // Two by two stones when the right and lower neighbours are the same character.
+    for (const char* stone : {"0", "O", "o"}) {
+        SCOPED_TRACE(stone);
+        const std::string pair = std::string(".") + stone + stone;
+        Load({"", pair, pair, "", "", "", "", "", kHeroRow});
+        EXPECT_EQ(At(1, 1)->width, 2);
+        EXPECT_EQ(std::string(At(1, 1)->name).find("a.cgo"), std::string::npos);  // the big model
+        EXPECT_EQ(At(2, 2), At(1, 1));
+    }
+}
+
+TEST_F(LoaderTest, MenuLevelNeedsNoHeroAndLeavesTheMusic) {
+    pendingPartPosition = -7;
+    LoadTestMenuLevel(LevelText(Map(12, {"", ".$"}), "music=5\r\nsun=(0.4,0.3,-1)\r\n"));
+    EXPECT_EQ(At(1, 1)->kind, '$');
+    EXPECT_EQ(levelMusic, 5);
+    EXPECT_EQ(pendingPartPosition, -7);
+    Load({"", ".$", "", "", "", "", "", "", kHeroRow}, 12, "music=5\r\n");
+    EXPECT_NE(pendingPartPosition, -7);
 }
 
 TEST_F(LoaderTest, QuarterTurnsFollowTheAngle) {
