@@ -13,6 +13,7 @@
 #include "core/assets/particles.h"
 #include "core/render/quads.h"
 #include "core/resources/settings.h"
+#include "platform/window/window.h"
 #include "tests/assets/asset_fixtures.h"
 #include "tests/render/msh_fixture.h"
 #include "tests/support/built_data.h"
@@ -46,6 +47,11 @@ int Brightness(uint32_t pixel) { return int(((pixel >> 16) & 0xFF) + ((pixel >> 
 class ObjectsImage : public testing::Test {
 protected:
     static void SetUpTestSuite() { test_support::OpenGameTestWindow(); }
+    // The scene's suite opens a window of its own with the built Data.
+    static void TearDownTestSuite() {
+        if (mainWindow) DestroyWindow(mainWindow);
+        mainWindow = nullptr;
+    }
 
     void SetUp() override {
         if (!mainWindow) GTEST_SKIP() << "no window";
@@ -84,10 +90,11 @@ protected:
         SetViewTransform(&view);
         viewFrustum.Update();
     }
-    std::vector<uint32_t> EndFrame(const char* png) {
+    std::vector<uint32_t> EndFrame(const char* png, const std::string& fallbackDir = ".") {
         EndScene();
         std::vector<uint32_t> pixels = test_support::ReadBackBuffer(d3dDevice);
-        if (!pixels.empty()) test_support::WritePng(test_support::BuildDir() + "/" + png, kWidth, kHeight, pixels);
+        if (!pixels.empty())
+            test_support::WritePng(test_support::BuildDir(fallbackDir) + "/" + png, kWidth, kHeight, pixels);
         return pixels;
     }
     // The pixel a world point lands on, 0xDEAD off the frame.
@@ -232,7 +239,10 @@ TEST_F(ObjectsImage, GroundShowsTheDecorationStreamsPicks) {
 class SceneImage : public ObjectsImage {
 protected:
     static void SetUpTestSuite() { data.Open("geomobjs.dat", D3D8Backend::OpenGL); }
-    static void TearDownTestSuite() { data.Close(); }
+    static void TearDownTestSuite() {
+        data.Close();
+        ObjectsImage::TearDownTestSuite();
+    }
     void SetUp() override {
         if (!data.ready) GTEST_SKIP() << "no display or no Data folder at " << data.dataDir;
         projection.PerspectiveFovLH(kPi / 4, 4.0f / 3.0f, 1, 1500);
@@ -270,11 +280,15 @@ TEST_F(SceneImage, SmallLevelWithDecalsGrassSparklesAndATurningLock) {
     lock->activated = true;
     lock->activeTime = 1200.0f;  // the key half way through its turn
 
-    view.LookAt(Vector3(0, -55, 60), Vector3(0, 0, 0), Vector3(0, 0, 1));
+    // The view's up must be square to its look (the game's LookAt takes it as given).
+    Vector3 up(0, 60, 55);
+    up.Normalize();
+    view.LookAt(Vector3(0, -55, 60), Vector3(0, 0, 0), up);
     viewMatrix = view;
     auto drawScene = [&](bool withObjects) {
         BeginFrame(Color(40, 60, 90, 255));
         SetRenderState(D3DRS_LIGHTING, FALSE);
+        SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
         ground.Render(levelSize);
         SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
@@ -305,9 +319,9 @@ TEST_F(SceneImage, SmallLevelWithDecalsGrassSparklesAndATurningLock) {
         DrawEffectSprites();
     };
     drawScene(false);
-    const std::vector<uint32_t> bare = EndFrame("objects_scene_ground.png");
+    const std::vector<uint32_t> bare = EndFrame("objects_scene_ground.png", data.previousDir);
     drawScene(true);
-    const std::vector<uint32_t> pixels = EndFrame("objects_scene.png");
+    const std::vector<uint32_t> pixels = EndFrame("objects_scene.png", data.previousDir);
     ASSERT_EQ(pixels.size(), size_t(kWidth) * kHeight);
 
     auto changed = [&](const Vector3& p) { return At(pixels, p) != At(bare, p); };
@@ -318,11 +332,16 @@ TEST_F(SceneImage, SmallLevelWithDecalsGrassSparklesAndATurningLock) {
     const Vector3 tree = levelObjects[0]->position;
     for (float z = 2; z < 14; z += 1) treeChanged += changed(tree + Vector3(0, 0, z)) ? 1 : 0;
     EXPECT_GT(treeChanged, 6);
-    // The stone's decal darkens the ground on its shadow side, away from the sun.
-    const LevelObject* stone = levelObjects[2];
-    const Vector3 decal = stone->shadowDecal.world.GetTranslation();
-    const Vector3 shadowSide = stone->position + (decal - stone->position) * 2.0f + Vector3(-2.5f, -2.0f, 0);
-    EXPECT_LT(Brightness(At(pixels, shadowSide)), Brightness(At(bare, shadowSide)));
+    // The bush's decal darkens the ground beside it, away from the sun (toward -x, -y).
+    const Vector3 bush = levelObjects[1]->position;
+    int shadowed = 0, lit = 0;
+    for (float dx = -0.5f; dx <= 0.5f; dx += 0.5f)
+        for (float dy = -0.5f; dy <= 0.5f; dy += 0.5f) {
+            const Vector3 p = bush + Vector3(-2.0f + dx, -2.0f + dy, 0);
+            shadowed += Brightness(At(pixels, p));
+            lit += Brightness(At(bare, p));
+        }
+    EXPECT_LT(shadowed, lit * 3 / 4) << shadowed << " against " << lit;
     int pixelsChanged = 0;
     for (size_t i = 0; i < pixels.size(); ++i) pixelsChanged += pixels[i] != bare[i] ? 1 : 0;
     EXPECT_GT(pixelsChanged, 5000);

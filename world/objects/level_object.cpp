@@ -10,6 +10,7 @@
 
 LevelObject* activeObjects[kMaxActiveObjects] = {};
 int activeObjectCount = 0;
+GeomObject* keyModel = nullptr;
 
 namespace {
 

@@ -151,4 +151,4 @@ void BakeLevelShadows();
 int ShadowTextureSide(int target);
 
 // ---- shared templates the start-up loader sets ----
-extern GeomObject* keyModel;  // "key.cgo": the key that turns in a lock
+extern GeomObject* keyModel;  // "key.cgo": the key that turns in a lock; null draws no key
