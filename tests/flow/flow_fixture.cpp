@@ -38,6 +38,8 @@ bool LoadGameOnce(const std::string& dataDir, D3D8Backend backend) {
     screenHeight = 480;
     use32BitColour = 1;
     if (!InitDirect3D()) return false;
+    // Without a window (the null device) the projection is the game's at 640 x 480.
+    projectionMatrix.PerspectiveFovLH(kPi / 4.0f, 640.0f / 480.0f, 1.0f, 1500.0f);
     UpdateProjection();
     return GameState::LoadGameData() == 1;
 }

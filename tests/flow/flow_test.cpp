@@ -17,6 +17,7 @@
 #include "core/assets/animation.h"
 #include "core/assets/geom_object.h"
 #include "core/assets/particles.h"
+#include "core/assets/skin_mesh.h"
 #include "core/assets/static_mesh.h"
 #include "core/render/device.h"
 #include "core/resources/file_cache.h"
@@ -499,6 +500,28 @@ TEST_F(MenuScene, FramesOfEveryPageDraw) {
         ResetD3D8Counters();
         Frame(33);
         EXPECT_GT(d3d8Counters.drawCalls, 10);
+    }
+}
+
+// The lowest point of a posed character in the world.
+float LowestPoint(const Character& c) {
+    Matrix m = c.worldMatrix * c.modelMatrix;  // modelMatrix x worldMatrix
+    float lowest = 1e9f;
+    if (!c.skinMesh || !c.skinnedPositions) return lowest;
+    for (int i = 0; i < c.skinMesh->vertexCount; ++i) lowest = std::min(lowest, c.skinnedPositions[i].TransformPoint(m).z);
+    return lowest;
+}
+
+// Each kind's own root offset takes back what its generated animations add: the showcase
+// monsters stand on the ground, the sniper does not float.
+TEST_F(MenuScene, ShowcaseMonstersStandOnTheGround) {
+    for (int page = kScenePageFirstMonster; page <= kScenePageLastMonster; ++page) {
+        SCOPED_TRACE(page);
+        MenuState::SetPage(page);
+        for (int i = 0; i < 3; ++i) Frame(33);
+        const Character& shown = menuMonsters[page - kScenePageFirstMonster];
+        ASSERT_FALSE(shown.culled);
+        EXPECT_NEAR(LowestPoint(shown), 0.0f, 0.5f);
     }
 }
 

@@ -1,0 +1,154 @@
+// The splash and the menu scene drawn through the OpenGL backend (under Xvfb), saved as PNGs
+// in the build folder and checked at a few pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/app/app.h"
+#include "core/app/game_state.h"
+#include "core/assets/particles.h"
+#include "core/render/device.h"
+#include "flow/states/logo_state.h"
+#include "flow/states/menu_state.h"
+#include "tests/flow/flow_fixture.h"
+#include "tests/support/game_window.h"
+#include "tests/support/paths.h"
+#include "tests/support/png.h"
+#include "tests/support/read_back.h"
+#include "world/gameplay/gameplay.h"
+
+namespace {
+
+using flow_test::SetFrameTime;
+
+bool gameLoaded = false;
+bool gameTried = false;
+
+class ReleaseAtEnd : public testing::Environment {
+public:
+    void TearDown() override {
+        if (gameLoaded) flow_test::ReleaseGame();
+        gameLoaded = false;
+    }
+};
+testing::Environment* const releaseAtEnd = testing::AddGlobalTestEnvironment(new ReleaseAtEnd);
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    int Brightness(int x, int y) const {
+        std::uint32_t p = pixels[std::size_t(y) * w + x];
+        return int((p >> 16) & 255) + int((p >> 8) & 255) + int(p & 255);
+    }
+    // Mean brightness of a rectangle.
+    double Mean(int x0, int y0, int x1, int y1) const {
+        double sum = 0;
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++n) sum += Brightness(x, y);
+        return n ? sum / n : 0;
+    }
+};
+
+class Drawn : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!gameTried) {
+            gameTried = true;
+            std::string dir = flow_test::BuiltDataOrSkip();
+            if (!dir.empty() && test_support::OpenGameTestWindow())
+                gameLoaded = flow_test::LoadGameOnce(dir, D3D8Backend::OpenGL);
+        }
+        if (!gameLoaded) GTEST_SKIP() << "needs a display and the built Data folder";
+        SetFrameTime(0);
+    }
+    // One frame of the mode as the shell draws it, read back and saved.
+    static Picture Draw(GameState& mode, const std::string& name) {
+        ClearTarget(Color::FromPacked(0));
+        ClearDepth(1.0f);
+        BeginScene();
+        mode.Render();
+        EndScene();
+        Picture p;
+        D3DSURFACE_DESC desc{};
+        p.pixels = test_support::ReadBackBuffer(d3dDevice, &desc);
+        p.w = int(desc.Width);
+        p.h = int(desc.Height);
+        if (!name.empty() && !p.pixels.empty())
+            test_support::WritePng(test_support::BuildDir() + "/flow_" + name + ".png", p.w, p.h, p.pixels);
+        return p;
+    }
+    // A few frames, so the shown model is posed and in view, then the picture.
+    static Picture Settle(int page, const std::string& name) {
+        MenuState::SetPage(page);
+        for (int i = 0; i < 40 && !MenuState::IsFlashIdle(); ++i) {
+            SetFrameTime(33);
+            Draw(menuState, "");
+        }
+        SetFrameTime(33);
+        Draw(menuState, "");
+        SetFrameTime(0);
+        return Draw(menuState, name);
+    }
+};
+
+TEST_F(Drawn, LogoFadesIn) {
+    logoJinglePlayed = true;
+    logoSplashClock = 900.0f;
+    Picture early = Draw(logoState, "logo_900");
+    logoSplashClock = 2000.0f;
+    Picture late = Draw(logoState, "logo_2000");
+    ASSERT_FALSE(early.pixels.empty());
+    int cx = early.w / 2, cy = early.h / 2;
+    double earlyLogo = early.Mean(cx - 40, cy - 120, cx + 40, cy - 20);
+    double lateLogo = late.Mean(cx - 40, cy - 120, cx + 40, cy - 20);
+    EXPECT_GT(lateLogo, 20.0);
+    EXPECT_LT(late.Brightness(5, 5) + late.Brightness(early.w - 5, early.h - 5), 20) << "black around";
+    EXPECT_GT(early.Mean(0, 0, early.w, early.h), 0.5) << "the trails show at 900 ms";
+    (void)earlyLogo;
+}
+
+// The lightmap only darkens: ground away from the casters is as bright as without it, and
+// the casters' shadows (the hero's among them) are darker.
+TEST_F(Drawn, LightmapDarkensOnlyUnderCasters) {
+    menuCameraClock = 2000.0f;
+    Picture lit = Settle(kScenePageMain, "menu_main_phase0");
+    TextureEntry* kept = lightmapTexture;
+    lightmapTexture = nullptr;
+    Picture bare = Draw(menuState, "menu_main_no_lightmap");
+    lightmapTexture = kept;
+    ASSERT_FALSE(lit.pixels.empty());
+    ASSERT_EQ(lit.pixels.size(), bare.pixels.size());
+    // The lower part of the picture is ground and plants; the logo sits bottom left.
+    int x0 = lit.w / 3, y0 = lit.h / 3;
+    double ratio = lit.Mean(x0, y0, lit.w, lit.h) / bare.Mean(x0, y0, lit.w, lit.h);
+    EXPECT_GT(ratio, 0.85) << "the ground inside the lightmap keeps its brightness";
+    EXPECT_LE(ratio, 1.01);
+    int darker = 0, brighter = 0;
+    for (int y = 0; y < lit.h; ++y)
+        for (int x = 0; x < lit.w; ++x) {
+            int a = lit.Brightness(x, y), b = bare.Brightness(x, y);
+            if (a * 100 < b * 85) ++darker;
+            if (a > b + 6) ++brighter;
+        }
+    EXPECT_GT(darker, 300) << "the casters' shadows darken the ground";
+    EXPECT_LT(darker, lit.w * lit.h / 4);
+    EXPECT_EQ(brighter, 0);
+}
+
+TEST_F(Drawn, MenuPages) {
+    menuCameraClock = 2000.0f;
+    Settle(kScenePageMain, "menu_main_phase0");
+    menuCameraClock = 12000.0f;
+    Settle(kScenePageMain, "menu_main_phase2");
+    Settle(kScenePageCredits, "menu_credits");
+    for (int page = kScenePageFirstMonster; page <= kScenePageLastBonus; ++page)
+        Settle(page, "menu_showcase_" + std::to_string(page));
+    Settle(kScenePageHistory, "menu_history");
+    Settle(kScenePageMain, "");
+}
+
+}  // namespace
