@@ -11,6 +11,11 @@
 #include "tests/level/level_fixture.h"
 #include "tests/support/built_data.h"
 #include "world/level/level_text.h"
+#include "world/objects/box.h"
+#include "world/objects/laser.h"
+#include "world/objects/level_exit.h"
+#include "world/objects/pickup.h"
+#include "world/objects/water.h"
 
 using namespace level_test;
 
@@ -136,6 +141,19 @@ TEST_F(LoaderDataTest, ClearLevelRemovesTheBakedTextures) {
     ClearLevel();
     for (const std::string& name : names) EXPECT_EQ(textureCache.Find(name.c_str()), nullptr) << name;
     EXPECT_EQ(levelTextureCount, 0);
+}
+
+// Without any registration the table makes each class of its own.
+TEST_F(LoaderDataTest, TheMakersTableStartsWithTheFiveClasses) {
+    Load(kEveryModel);
+    auto at = [](int x, int y) { return levelObjects[levelGrid[x][y].objectIndex]; };
+    auto movable = [](int x, int y) { return levelObjects[levelGrid[x][y].movableIndex]; };
+    EXPECT_NE(dynamic_cast<LaserObject*>(at(9, 5)), nullptr);
+    EXPECT_NE(dynamic_cast<PickupObject*>(at(4, 10)), nullptr);
+    EXPECT_NE(dynamic_cast<WaterTile*>(at(1, 7)), nullptr);
+    EXPECT_NE(dynamic_cast<Box*>(movable(6, 8)), nullptr);
+    EXPECT_NE(dynamic_cast<LevelExit*>(at(14, 5)), nullptr);
+    EXPECT_EQ(dynamic_cast<PickupObject*>(at(3, 3)), nullptr);  // a bush is a plain object
 }
 
 // The menu's own background level, as the content tool packs it into "texts.dat".

@@ -22,7 +22,12 @@
 #include "world/gameplay/gameplay.h"
 #include "world/level/catalogue.h"
 #include "world/level/level_passes.h"
+#include "world/objects/box.h"
+#include "world/objects/laser.h"
+#include "world/objects/level_exit.h"
 #include "world/objects/level_object.h"
+#include "world/objects/pickup.h"
+#include "world/objects/water.h"
 
 // The sniper bullets' reset; its definition comes with the bullets (a stand-in until then).
 void ResetProjectiles();
@@ -35,7 +40,10 @@ int levelMusic = 0;
 Vector3 sunDirection;
 Light sunLight;
 char signTexts[kSignCount][kSignTextSize];
-LevelObjectMaker levelObjectMakers[kLevelObjectClassCount] = {};
+// Filled at compile time: every program that links the loader links the five classes too,
+// and no constructor order can leave a slot empty when the first level loads.
+LevelObjectMaker levelObjectMakers[kLevelObjectClassCount] = {MakeLaserObject, MakePickupObject, MakeWaterTile,
+                                                              MakeBox, MakeLevelExit};
 MonsterPoolSlot monsterPoolSlots[4] = {};
 
 namespace {

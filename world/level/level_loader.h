@@ -61,7 +61,8 @@ struct LevelPlacement {
 };
 
 // Makes a new object of the class (allocated with new); CreateLevelObject then copies the
-// model template into it and fills the LevelObject fields. Null refuses the object.
+// model template into it and fills the LevelObject fields. Null refuses the object. The
+// table starts with the five classes' own makers; an empty slot makes a plain LevelObject.
 using LevelObjectMaker = LevelObject* (*)(const LevelPlacement& placement);
 extern LevelObjectMaker levelObjectMakers[kLevelObjectClassCount];
 
