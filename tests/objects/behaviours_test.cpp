@@ -329,6 +329,18 @@ TEST_F(BehavioursTest, ABarrelBreaksOnItsEleventhHitAndExplodes) {
     EXPECT_EQ(blasts[lastBlast].y, 13);
 }
 
+TEST_F(BehavioursTest, ABombPackCaughtInABlastStartsABlastOfItsOwn) {
+    LevelObject* pack = Place(0xEF, 14, 10, 1, 1, 0, "tri.cgo", 0x0200, 10);
+    pack->Reset();
+    StartBlast(12, 10, 8);
+    const int first = lastBlast;
+    for (int tick = 0; tick < 30 && lastBlast == first; ++tick) UpdateExplosions();
+    ASSERT_NE(lastBlast, first);
+    EXPECT_EQ(blasts[lastBlast].x, 15);
+    EXPECT_EQ(blasts[lastBlast].y, 11);
+    EXPECT_EQ(levelGrid[14][10].flags, 0);
+}
+
 TEST_F(BehavioursTest, OnlyBarrelsAndBombPacksExplode) {
     struct Case {
         int kind;
