@@ -17,6 +17,7 @@
 #include "core/resources/file_cache.h"
 #include "core/resources/settings.h"
 #include "core/resources/texture_cache.h"
+#include "platform/system/program_resources.h"
 #include "tests/support/paths.h"
 
 namespace fs = std::filesystem;
@@ -25,11 +26,22 @@ namespace flow_test {
 
 namespace {
 std::string previousDir;
+
+// A build without the content step embeds no music module: the loader then gets a stand-in
+// that the audio library refuses to play, so the game runs without music as it would
+// without sound.
+void EnsureMusicResource() {
+    if (FindProgramResource(106, "MUSIC")) return;
+    static const unsigned char notAModule[16] = {'n', 'o', ' ', 'm', 'u', 's', 'i', 'c'};
+    static const ProgramResource table[] = {{106, "MUSIC", notAModule, int(sizeof notAModule)}};
+    SetProgramResources(table, 1);
+}
 }
 
 bool LoadGameOnce(const std::string& dataDir, D3D8Backend backend) {
     if (!fs::exists(fs::path(dataDir) / "textures.dat")) return false;
     InitMathTables();
+    EnsureMusicResource();
     previousDir = fs::current_path().string();
     fs::current_path(dataDir);
     SelectD3D8Backend(backend);
