@@ -42,4 +42,8 @@ void GameplayState::ResetSession() {
     endCameraTimer = 0.0f;
     introTime = 0.0f;
     cameraDistance = kDefaultCameraDistance;
+    // The shake draws from the game stream in the tick: one left running from the last
+    // level would make the next level's replay differ.
+    shakeTimer = 0.0f;
+    cameraShake = Vector3();
 }

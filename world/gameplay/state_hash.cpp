@@ -191,6 +191,7 @@ uint64_t HashSimulationState(uint64_t previous) {
     h.Int(levelLost);
     h.Float(levelEndTimer);
     h.Float(levelTime);
+    h.Float(shakeTimer);
     h.Int(allMonstersDead);
     HashGrid(h);
     HashObjects(h);
