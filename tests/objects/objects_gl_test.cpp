@@ -58,17 +58,10 @@ protected:
         SelectD3D8Backend(D3D8Backend::OpenGL);
         ASSERT_TRUE(InitDirect3D());
         ASSERT_EQ(currentDisplayMode.bpp, 32);
-        projection.PerspectiveFovLH(kPi / 4, 4.0f / 3.0f, 1, 1500);
-        projectionMatrix = projection;
-        frameTimeMs = 16.0f;
-        tickFraction = 0.0f;
-        ResetEffects();
-        ClearLevelGrid();
+        StartLevel();
     }
     void TearDown() override {
-        for (int i = 0; i < levelObjectCount; ++i) delete levelObjects[i];
-        levelObjectCount = levelTextureCount = activeObjectCount = 0;
-        ClearLevelGrid();
+        DropLevel();
         if (!d3dDevice) return;
         geomObjectLibrary.Clear();
         staticMeshCache.Clear();
@@ -77,6 +70,22 @@ protected:
         ReleaseDirect3D();
     }
 
+    // An empty level and the clocks and projection a frame draws with.
+    void StartLevel() {
+        projection.PerspectiveFovLH(kPi / 4, 4.0f / 3.0f, 1, 1500);
+        projectionMatrix = projection;
+        frameTimeMs = 16.0f;
+        tickFraction = 0.0f;
+        ResetEffects();
+        ClearLevelGrid();
+    }
+    // The level's objects and baked textures gone.
+    static void DropLevel() {
+        for (int i = 0; i < levelObjectCount; ++i) delete levelObjects[i];
+        for (int i = 0; i < levelTextureCount; ++i) textureCache.Remove(levelTextures[i]);
+        levelObjectCount = levelTextureCount = activeObjectCount = 0;
+        ClearLevelGrid();
+    }
     void LookDown(const Vector3& at, float height) {
         view.LookAt(at + Vector3(0, 0, height), at, Vector3(0, 1, 0));
         viewMatrix = view;
@@ -245,20 +254,13 @@ protected:
     }
     void SetUp() override {
         if (!data.ready) GTEST_SKIP() << "no display or no Data folder at " << data.dataDir;
-        projection.PerspectiveFovLH(kPi / 4, 4.0f / 3.0f, 1, 1500);
-        projectionMatrix = projection;
-        frameTimeMs = 16.0f;
-        tickFraction = 0.0f;
-        ResetEffects();
-        ClearLevelGrid();
+        StartLevel();
     }
+    // The device and caches stay with the suite's Data.
     void TearDown() override {
-        for (int i = 0; i < levelObjectCount; ++i) delete levelObjects[i];
-        for (int i = 0; i < levelTextureCount; ++i) textureCache.Remove(levelTextures[i]);
-        levelObjectCount = levelTextureCount = activeObjectCount = 0;
+        DropLevel();
         keyModel = nullptr;
         effectsAtlas = nullptr;
-        ClearLevelGrid();
     }
     static inline test_support::BuiltData data;
 };
