@@ -2,6 +2,8 @@
 // the laser on his corner and the three cheat bits.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/app/app.h"
 #include "core/assets/particles.h"
 #include "core/input/input.h"
@@ -209,6 +211,73 @@ TEST_F(HeroUseTest, WeaponChoiceAndItsBlockers) {
         EXPECT_EQ(hero.bombKind, 0);
         dancing = 0;
     }
+}
+
+// The live bombs of the pool, in pool order.
+std::vector<const Bomb*> LiveBombs() {
+    std::vector<const Bomb*> live;
+    for (const Bomb& b : bombPool)
+        if (b.active) live.push_back(&b);
+    return live;
+}
+
+TEST_F(HeroUseTest, BombsGoOnTheCornerBehindTheHero) {
+    struct Case {
+        const char* what;
+        uint16_t word;
+        int kind;  // the selected kind
+        int placedKind;
+        bool thrown;
+    };
+    const Case cases[] = {
+        {"set, timed", InputSetBomb, BombTimed, BombTimed, false},
+        {"set, grenade thrown along the facing", InputSetBomb, BombGrenade, BombGrenade, true},
+        {"fast 2, radio", InputFastBomb2, BombTimed, BombRadio, false},
+        {"fast 3, grenade", InputFastBomb3, BombTimed, BombGrenade, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        ResetBombs();
+        hero.bombs[0] = hero.bombs[1] = hero.bombs[2] = 2;
+        hero.bombKind = c.kind;
+        hero.facing = 0;
+        inputWord = c.word;
+        hero.UpdateWeapons();
+        const std::vector<const Bomb*> live = LiveBombs();
+        ASSERT_EQ(live.size(), 1u);
+        EXPECT_EQ(live[0]->kind, c.placedKind);
+        EXPECT_EQ(live[0]->cellX, 4);  // the hero stands on corner (4, 8)
+        EXPECT_EQ(live[0]->cellY, 8);
+        EXPECT_EQ(live[0]->velocity.x, c.thrown ? 1.0f : 0.0f);
+        ResetBombs();
+    }
+}
+
+TEST_F(HeroUseTest, FastTimedAndFastGrenadeInOneTickPlaceOnlyTheTimedBomb) {
+    // Both go on the same corner; the grenade finds it taken.
+    ResetBombs();
+    hero.bombs[0] = hero.bombs[2] = 3;
+    inputWord = InputFastBomb1 | InputFastBomb3;
+    hero.UpdateWeapons();
+    const std::vector<const Bomb*> live = LiveBombs();
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0]->kind, BombTimed);
+    EXPECT_EQ(hero.bombs[2], 3);
+    ResetBombs();
+}
+
+TEST_F(HeroUseTest, NoBombsWhileBlocked) {
+    ResetBombs();
+    hero.bombs[0] = 3;
+    signMessageOpen = 1;
+    inputWord = InputSetBomb | InputFastBomb1;
+    hero.UpdateWeapons();
+    EXPECT_TRUE(LiveBombs().empty());
+    signMessageOpen = 0;
+    hero.bombs[0] = 0;
+    hero.UpdateWeapons();  // none stocked
+    EXPECT_TRUE(LiveBombs().empty());
 }
 
 TEST_F(HeroUseTest, HeroHitSpraysByAmountAndNotWhenDead) {
