@@ -155,7 +155,6 @@ bool GoToMenuPage(MenuPage* page) {
         menuItemRectCount = 0;
         menuControlCount = 0;
         pageOpening = true;
-        transitionTimer = 0;
         EnterMenuPage();
         selectedMenuItem = 0;
     } else {

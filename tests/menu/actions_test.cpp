@@ -88,6 +88,10 @@ TEST_F(MenuActionsTest, RequestsAndToggles) {
     }
     Choose("gameplay", "restart level");
     EXPECT_EQ(restartLevelRequest, 1);
+    Choose("new game", "back");
+    EXPECT_EQ(Current(), "main");
+    EXPECT_EQ(selectedMenuItem, 0);  // "new game" is the main page's first item
+    EXPECT_TRUE(pageOpening);
 }
 
 TEST_F(MenuActionsTest, DemoNeedsRecordings) {
