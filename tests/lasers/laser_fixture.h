@@ -40,7 +40,7 @@ protected:
 
     void SetUp() override {
         if (!data.ready) GTEST_SKIP() << "no Data folder at " << data.dataDir;
-        // Both makers come with the water's file, which the game always links.
+        // The loader makes lasers and water tiles through their own makers.
         ASSERT_EQ(levelObjectMakers[LevelClassWater], &MakeWaterTile);
         ASSERT_EQ(levelObjectMakers[LevelClassLaser], &MakeLaserObject);
         savedSampleCount = sampleCount;

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "core/render/frustum.h"
+#include "world/effects/bombs.h"
+#include "world/effects/explosions.h"
 
 #include "tests/lasers/laser_fixture.h"
 
@@ -142,6 +144,11 @@ TEST_F(LaserTest, BoxAndBarrelBreakOnTheEleventhTick) {
         }
         Tick();
         EXPECT_FALSE(levelGrid[12][8].flags & CellHasMovable) << "still on the grid after the 11th hit";
+        // Only the barrel blows up: heat around its corner.
+        int heat = 0;
+        for (int x = 11; x <= 15; ++x)
+            for (int y = 7; y <= 11; ++y) heat += heatField[x][y];
+        EXPECT_EQ(heat > 0, c.piece[0] == char(kBarrel));
         // Once it is gone the beam passes to the ring.
         Tick();
         ExpectSegment({kStart, Vector3(45, -5, 8.5f)}, 0);
@@ -179,6 +186,24 @@ TEST_F(LaserTest, HeroSquarelyInTheBeamStopsItOnTheCellsItStandsOn) {
     // The hero's own tick reads these four cells: all beamed, it takes its 50.
     EXPECT_TRUE(IsCornerAll(13, 9, CellLaserBeam));
     EXPECT_FALSE(levelGrid[14][8].flags & CellLaserBeam);
+}
+
+TEST_F(LaserTest, BombUnderFourBeamCellsGoesOffAtTheNextTick) {
+    MapLevel level = TraceMap();
+    level.Load();
+    ResetBombs();
+    ASSERT_TRUE(PlaceBomb(9, 9, Vector3(), BombTimed));  // corner (9, 9): cells 8-9 x 8-9
+    const Bomb* bomb = nullptr;
+    for (const Bomb& b : bombPool)
+        if (b.active) bomb = &b;
+    ASSERT_NE(bomb, nullptr);
+    TickBombs();  // no beam yet
+    EXPECT_TRUE(bomb->active);
+    Tick();  // the beam marks the bomb's four cells
+    EXPECT_TRUE(IsCornerAll(9, 9, CellLaserBeam));
+    TickBombs();
+    EXPECT_FALSE(bomb->active);
+    ResetBombs();
 }
 
 TEST_F(LaserTest, BeamBlockedInItsFirstPairMakesNoBolt) {

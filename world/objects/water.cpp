@@ -10,7 +10,6 @@
 #include "platform/d3d8/d3d8.h"
 #include "world/level/level_grid.h"
 #include "world/level/level_loader.h"
-#include "world/objects/laser.h"
 
 TextureEntry* waterTexture = nullptr;
 TextureEntry* waterFrames[kWaterFrameCount] = {};
@@ -29,15 +28,6 @@ namespace {
 constexpr int kShoreAlpha = 65;
 constexpr int kOpenAlpha = 120;
 constexpr int kSurfaceAlpha = 90;
-
-// The loader's table of makers is zero before any constructor runs. This file is linked
-// whenever the water is drawn, so it registers the lasers too (nothing else names them).
-struct RegisterMakers {
-    RegisterMakers() {
-        levelObjectMakers[LevelClassWater] = MakeWaterTile;
-        levelObjectMakers[LevelClassLaser] = MakeLaserObject;
-    }
-} registerMakers;
 
 // The water tile of an in-level cell, or null: a neighbour outside the level, a cell
 // without an object or an object that is not water counts as no water.

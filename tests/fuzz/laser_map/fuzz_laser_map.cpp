@@ -26,8 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     if (!ready) return 0;
-    levelObjectMakers[LevelClassLaser] = MakeLaserObject;
-    levelObjectMakers[LevelClassWater] = MakeWaterTile;
 
     const std::size_t w = 1 + data[0] % 128;
     std::string text = "sun=(0.4,0.3,-1)\r\nmap=\r\n";
@@ -39,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text += line + "\r\n";
     }
     if (!CheckLevelText(text.c_str(), int(text.size() + 1), false)) return 0;
-    level_test::LoadTestMenuLevel(text + std::string(1, '\0'));
+    // As the menu's level, through the game's own makers (not the loader tests' recording ones).
+    level_test::PutInCatalogue(text + std::string(1, '\0'), 0, 0, "menulevel.txt");
+    levelCatalogue[0].levelText[0] = nullptr;
+    LoadLevel(-1, 0);
 
     for (int i = 0; i < levelObjectCount; ++i)
         if (LaserObject* laser = dynamic_cast<LaserObject*>(levelObjects[i])) {
