@@ -90,3 +90,22 @@ void CreatureTest::Tick(uint16_t word) {
 }
 
 }  // namespace creature_test
+
+namespace creature_test {
+
+void CreatureTest::Frame(float frameMs, float tickFractionNow) {
+    auto lock = LockSimulationForFrame();
+    frameTimeMs = frameMs;
+    tickFraction = tickFractionNow;
+    hero.Update();
+    UpdateAllMonsters();
+    UpdateEffects();
+    for (unsigned char pass : {1, 0}) {
+        shadowPassActive = pass;
+        DrawAllMonsters();
+        hero.Render();
+    }
+    DrawLifeBars();
+}
+
+}  // namespace creature_test

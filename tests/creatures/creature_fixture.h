@@ -23,6 +23,9 @@ protected:
     static void Ticks(int n, uint16_t word) {
         for (int i = 0; i < n; ++i) Tick(word);
     }
+    // One rendered frame of frameMs under the simulation lock, as the gameplay render runs
+    // it: updates of the hero, the monsters and the effects, both passes, the life bars.
+    static void Frame(float frameMs, float tickFractionNow);
 
     static inline test_support::BuiltData data;
 };

@@ -35,19 +35,7 @@ TEST_F(CreatureThreadsTest, TickThreadAgainstHeroAndMonsterFrames) {
             ticks = n + 1;
         }
     });
-    for (int frame = 0; frame < 300; ++frame) {
-        auto lock = LockSimulationForFrame();
-        frameTimeMs = 16.0f;
-        hero.Update();
-        UpdateAllMonsters();
-        UpdateEffects();
-        for (unsigned char pass : {1, 0}) {
-            shadowPassActive = pass;
-            DrawAllMonsters();
-            hero.Render();
-        }
-        DrawLifeBars();
-    }
+    for (int frame = 0; frame < 300; ++frame) Frame(16.0f, 0.5f);
     stop = true;
     tick.join();
     EXPECT_GE(ticks.load(), 200);

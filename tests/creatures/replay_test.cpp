@@ -79,23 +79,6 @@ protected:
         nextParticle = 0;
     }
 
-    // One rendered frame of frameMs, tickFraction from the time since the last tick.
-    static void Frame(float frameMs, float sinceTick) {
-        auto lock = LockSimulationForFrame();
-        frameTimeMs = frameMs;
-        tickFraction = sinceTick / 33.0f;
-        hero.Update();
-        UpdateAllMonsters();
-        UpdateEffects();
-        for (unsigned char pass : {1, 0}) {
-            shadowPassActive = pass;
-            DrawAllMonsters();
-            hero.Render();
-        }
-        DrawLifeBars();
-        (void)RandomInt(1000);  // frame-side draws of the game stream
-    }
-
     // What the run did, so that its hashes are worth comparing.
     struct Events {
         bool pushed = false, picked = false, hurt = false, walked = false, danced = false;
@@ -120,7 +103,8 @@ protected:
         float clock = 0.0f, lastTick = 0.0f, nextFrame = frameMs;
         for (size_t t = 0; t < words.size(); ++t) {
             while (frameMs > 0.0f && nextFrame <= clock) {
-                Frame(frameMs, nextFrame - lastTick);
+                Frame(frameMs, (nextFrame - lastTick) / 33.0f);
+                RandomInt(1000);  // a frame-side draw of the game stream
                 nextFrame += frameMs;
             }
             TimerTick();

@@ -205,17 +205,23 @@ void Hero::KillAllMonsters() {
 void Hero::SetState(int s) {
     if (s == state) return;
     state = s;
+    // An animation whose timer follows the clock bonus.
+    auto playFor = [this](Animation* a) {
+        BlendTo(a);
+        stateTimer = int(float(AnimationMs(a)) / speedFactor);
+    };
+    // Death and the exit leave at most 500 ms of invisibility: the fade back.
+    auto capInvisibility = [this] {
+        if (invisible && invisibleTimer > 500.0f) invisibleTimer = 500.0f;
+    };
     switch (s) {
-        case HeroStand:
-            BlendTo(pauseAnimation);
-            stateTimer = int(float(AnimationMs(pauseAnimation)) / speedFactor);
-            break;
+        case HeroStand: playFor(pauseAnimation); break;
         case HeroWalk:
             stepSoundTimer = 0.0f;
             BlendTo(walkAnimation);
             break;
         case HeroDeath: {
-            if (invisible && invisibleTimer > 500.0f) invisibleTimer = 500.0f;
+            capInvisibility();
             speedFactor = 1.0f;
             clockTimer = 0.0f;
             levelLost = 1;
@@ -228,17 +234,14 @@ void Hero::SetState(int s) {
             SetMusicPart(0);
             break;
         }
-        case HeroKick:
-            BlendTo(kickAnimation);
-            stateTimer = int(float(AnimationMs(kickAnimation)) / speedFactor);
-            break;
+        case HeroKick: playFor(kickAnimation); break;
         case HeroPush:
             stepSoundTimer = 0.0f;
             velocity = Vector3();
             BlendTo(pushAnimation);
             break;
         case HeroExit:
-            if (invisible && invisibleTimer > 500.0f) invisibleTimer = 500.0f;
+            capInvisibility();
             PlaySound("teleport.ogg");
             BlendTo(exitAnimation);
             stateTimer = AnimationMs(exitAnimation);

@@ -23,6 +23,18 @@ void SetBlending(bool on, DWORD source, DWORD destination) {
 
 void SetAmbient(Material& m, float a) { m.ambient = ColorValue(a, a, a, a); }
 
+// Back to the plain look after a faded draw: full ambient in the shadow pass, the shared
+// material without blending in the main pass.
+void RestoreLook(Material& m, bool shadow) {
+    if (shadow) {
+        SetAmbient(m, 1.0f);
+        SetDeviceMaterial(&m);
+    } else {
+        SetDeviceMaterial(&defaultMaterial);
+        SetBlending(false, 0, 0);
+    }
+}
+
 // The death animation is over: the body fades out.
 bool HeroDying(const Hero& h) { return h.state == HeroDeath && h.stateTimer < 0; }
 
@@ -116,15 +128,7 @@ void Hero::Render() {
 
     Character::Render();
 
-    if (dying || exiting) {
-        if (shadow) {
-            SetAmbient(material, 1.0f);
-            SetDeviceMaterial(&material);
-        } else {
-            SetDeviceMaterial(&defaultMaterial);
-            SetBlending(false, 0, 0);
-        }
-    }
+    if (dying || exiting) RestoreLook(material, shadow);
 
     if (!invisible) return;
     // A model without the head bone wears no hat.
@@ -155,11 +159,6 @@ void Hero::Render() {
         DrawMesh(hatMesh);
         ResetTexCoordIndex();
     }
-    if (shadow) {
-        SetAmbient(material, 1.0f);
-        SetDeviceMaterial(&material);
-    } else {
-        SetDeviceMaterial(&defaultMaterial);
-    }
-    SetBlending(false, 0, 0);
+    RestoreLook(material, shadow);
+    if (shadow) SetBlending(false, 0, 0);
 }
