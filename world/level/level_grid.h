@@ -62,8 +62,27 @@ void WorldToCell(int* outX, int* outY, const Vector3& position, const Vector3& d
 
 // The four corner queries read the block of corner (x, y). A block that reaches outside
 // cells 0..W-1 reads as blocked: the open and clear queries give false there, and so does
-// IsCornerAll (no bit is known to be set in all four cells).
-bool IsCornerOpenForMonsters(int x, int y);            // no cell has a bit of 0x652
-bool IsCornerClear(int x, int y, uint16_t mask);       // no cell has a bit of mask
-bool IsCornerAll(int x, int y, uint16_t mask);         // some bit of mask is in all four cells
-bool IsCornerOpenForHero(int x, int y);                // no cell blocks walking or has a monster
+// IsCornerAll (no bit is known to be set in all four cells). Inline: path finding asks
+// them for every step it weighs.
+inline bool CornerBlockInside(int x, int y) {
+    const int size = levelSize < kLevelGridSize ? levelSize : kLevelGridSize;
+    return x >= 1 && y >= 1 && x < size && y < size;
+}
+// No cell has a bit of mask.
+inline bool IsCornerClear(int x, int y, uint16_t mask) {
+    if (!CornerBlockInside(x, y)) return false;
+    const uint16_t any = levelGrid[x - 1][y - 1].flags | levelGrid[x][y - 1].flags | levelGrid[x - 1][y].flags |
+                         levelGrid[x][y].flags;
+    return (any & mask) == 0;
+}
+// Some bit of mask is set in all four cells.
+inline bool IsCornerAll(int x, int y, uint16_t mask) {
+    if (!CornerBlockInside(x, y)) return false;
+    const uint16_t every = levelGrid[x - 1][y - 1].flags & levelGrid[x][y - 1].flags & levelGrid[x - 1][y].flags &
+                           levelGrid[x][y].flags;
+    return (every & mask) != 0;
+}
+// No cell has a bit of 0x652.
+inline bool IsCornerOpenForMonsters(int x, int y) { return IsCornerClear(x, y, kMonsterBlockMask); }
+// No cell blocks walking or has a monster.
+inline bool IsCornerOpenForHero(int x, int y) { return IsCornerClear(x, y, kHeroBlockMask); }
