@@ -16,6 +16,7 @@
 #include "tests/support/built_data.h"
 #include "world/creatures/creature.h"
 #include "world/creatures/directions.h"
+#include "world/creatures/hero.h"
 #include "world/effects/lightning.h"
 #include "world/level/level_grid.h"
 #include "world/level/level_loader.h"
@@ -33,10 +34,15 @@ inline constexpr int kSparkSample = 2;
 class LaserTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        data.Open("geomobjs.dat", D3D8Backend::Null);
+        if (!data.Open("geomobjs.dat", D3D8Backend::Null)) return;
         InitDirectionTables();
+        hero.Load("pups.chr");
     }
-    static void TearDownTestSuite() { data.Close(); }
+    static void TearDownTestSuite() {
+        hero.Release();
+        hero.skinMesh = nullptr;
+        data.Close();
+    }
 
     void SetUp() override {
         if (!data.ready) GTEST_SKIP() << "no Data folder at " << data.dataDir;

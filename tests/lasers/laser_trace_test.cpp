@@ -2,6 +2,7 @@
 // which cells it marks, the hits at the stop, mirrors, the level's edge and long paths.
 #include <functional>
 
+#include "core/input/input.h"
 #include "core/render/frustum.h"
 #include "world/effects/bombs.h"
 #include "world/effects/explosions.h"
@@ -176,16 +177,31 @@ TEST_F(LaserTest, MonsterInOneHalfIsNeitherHitNorAnObstacle) {
     EXPECT_FLOAT_EQ(monster.health, 100.0f);
 }
 
-TEST_F(LaserTest, HeroSquarelyInTheBeamStopsItOnTheCellsItStandsOn) {
+TEST_F(LaserTest, HeroSquarelyInTheBeamStopsItAndLoses50TheNextTick) {
     MapLevel level = TraceMap();
     level.Load();
-    for (int x = 12; x <= 13; ++x)
-        for (int y = 8; y <= 9; ++y) levelGrid[x][y].flags |= CellHasHero;
-    Tick();
+    // The hero on corner (13, 9): cells 12-13 x 8-9, facing +y.
+    hero.position = Vector3(13 * 5 - 50.0f, 9 * 5 - 50.0f, 0);
+    hero.drawPosition = hero.position;
+    hero.facing = 2;
+    hero.cellX = 13;
+    hero.cellY = 9;
+    hero.MarkGrid(13, 9, CellHasHero);
+    const float health = hero.health;
+    ASSERT_GT(health, 50.0f);
+    // The game's order: the hero, then the active objects.
+    auto gameTick = [] {
+        inputWord = 0;
+        hero.Think();
+        Tick();
+    };
+    gameTick();
     ExpectSegment({kStart, Vector3(15, -5, 8.5f)}, 0);
-    // The hero's own tick reads these four cells: all beamed, it takes its 50.
     EXPECT_TRUE(IsCornerAll(13, 9, CellLaserBeam));
     EXPECT_FALSE(levelGrid[14][8].flags & CellLaserBeam);
+    EXPECT_FLOAT_EQ(hero.health, health);
+    gameTick();
+    EXPECT_FLOAT_EQ(hero.health, health - 50.0f);
 }
 
 TEST_F(LaserTest, BombUnderFourBeamCellsGoesOffAtTheNextTick) {
