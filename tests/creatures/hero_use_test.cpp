@@ -90,6 +90,19 @@ TEST_F(HeroUseTest, GateOpensWithAKeyFromTheSideItFaces) {
         {0, {0, -1, 0}, 1, false},   {90, {-1, 0, 0}, 1, true},  {90, {1, 0, 0}, 1, false},
         {270, {1, 0, 0}, 1, true},   {270, {-1, 0, 0}, 1, false}, {180, {0, -1, 0}, 0, false},
     };
+    // While pushing the prompt shows but the key stays.
+    {
+        LevelObject* gate = UsableAhead('z');
+        gate->angle = 180.0f;
+        gate->position = hero.position + Vector3(0, -1, 0);
+        hero.keys = 1;
+        hero.state = HeroPush;
+        Use(InputUse);
+        EXPECT_EQ(hudPrompts[kHudPromptKey], 1);
+        EXPECT_FALSE(gate->activated);
+        EXPECT_EQ(hero.keys, 1);
+        hero.state = HeroStand;
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle * 10 + c.keys);
         SetUp();
