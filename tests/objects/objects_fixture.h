@@ -120,7 +120,10 @@ protected:
         std::string out;
         for (int i = from; i != nextRequest; i = (i + 1) % kSoundRequestCount)
             for (int s = 0; s < sampleCount; ++s)
-                if (samples[s].sample == requests[i].sample) out += std::string(out.empty() ? "" : " ") + samples[s].name;
+                if (samples[s].sample == requests[i].sample) {
+                    if (!out.empty()) out += " ";
+                    out += samples[s].name;
+                }
         return out;
     }
 };
