@@ -256,6 +256,26 @@ TEST_F(BehavioursTest, AFlowerKeepsItsLastTiltAndIgnoresAnOccupantOverItsCentre)
     EXPECT_EQ(std::memcmp(&flower->world, &leaning, sizeof leaning), 0);
 }
 
+TEST_F(BehavioursTest, AMonsterOnAPlantLeansItAndAStaleIndexDoesNot) {
+    LevelObject* bouquet = Place('B', 10, 10, 1, 1, 0, "tri.cgo", 0);
+    bouquet->Reset();
+    const Matrix rest = bouquet->world;
+    Creature monster;
+    monster.position = bouquet->position + Vector3(0, -4, 0);
+    monsters[0] = &monster;
+    monsterCount = 1;
+    levelGrid[10][10].flags |= CellHasMonster;
+    levelGrid[10][10].creatureIndex = 3;  // past the monster list
+    bouquet->Update();
+    EXPECT_EQ(std::memcmp(&bouquet->world, &rest, sizeof rest), 0);
+    levelGrid[10][10].creatureIndex = 0;
+    bouquet->Update();
+    const Vector3 top = Vector3(0, 0, 1).TransformPoint(bouquet->world) - bouquet->position;
+    EXPECT_NEAR(top.y, SinDeg(30.0f / 4.0f), 1e-4f);  // away from the monster, toward +y
+    monsters[0] = nullptr;
+    monsterCount = 0;
+}
+
 TEST_F(BehavioursTest, AMovableOnAPlantLeansItByDistance) {
     LevelObject* fern = Place('*', 10, 10, 1, 1, 0, "tri.cgo", 0);
     fern->Reset();

@@ -37,7 +37,7 @@ Occupant FindOccupant(int x, int y, Vector3* where) {
         return OccupantCreature;
     }
     if (cell.flags & CellHasMonster) {
-        const Creature* monster = cell.creatureIndex < kMaxMonsters ? monsters[cell.creatureIndex] : nullptr;
+        const Creature* monster = cell.creatureIndex < monsterCount ? monsters[cell.creatureIndex] : nullptr;
         if (monster == nullptr) return OccupantNone;
         *where = monster->position;
         return OccupantCreature;
