@@ -105,6 +105,18 @@ protected:
         monster.MarkGrid(x, y, CellHasMonster);
     }
 
+    // A 2 x 2 mirror pushed along y: its marks leave rows y0..y1 of its two columns and are
+    // stamped on its present cells, as the hero's push moves them.
+    static void MoveMirrorMarks(LevelObject* mirror, int y0, int y1) {
+        for (int x = mirror->cellX; x <= mirror->cellX + 1; ++x) {
+            for (int y = y0; y <= y1; ++y) levelGrid[x][y].flags &= uint16_t(~mirror->cellFlags);
+            for (int y = mirror->cellY; y <= mirror->cellY + 1; ++y) {
+                levelGrid[x][y].flags |= mirror->cellFlags;
+                levelGrid[x][y].movableIndex = int16_t(mirror->LevelIndex());
+            }
+        }
+    }
+
     static int CountBeamCells() {
         int n = 0;
         for (int x = 0; x < kLevelGridSize; ++x)

@@ -43,13 +43,7 @@ protected:
                 mirror->AdvancePush();
             else
                 mirror->FinishPush();
-            for (int x = 14; x <= 15; ++x)
-                for (int y = 16; y <= 19; ++y) levelGrid[x][y].flags &= uint16_t(~mirror->cellFlags);
-            for (int x = 14; x <= 15; ++x)
-                for (int y = mirror->cellY; y <= mirror->cellY + 1; ++y) {
-                    levelGrid[x][y].flags |= mirror->cellFlags;
-                    levelGrid[x][y].movableIndex = int16_t(mirror->LevelIndex());
-                }
+            MoveMirrorMarks(mirror, 16, 19);
         }
         UpdateActiveObjects();
         gameRandomState = GetRandomState();

@@ -103,15 +103,7 @@ TEST_F(LaserTest, MirrorPushedIntoTheBeamTurnsItFromTheTickThePushLands) {
     Tick();
     ASSERT_EQ(beamRequestCount, 1);
     // The grid marks move with it: the pusher's job, done here by hand.
-    auto restamp = [&] {
-        for (int x = 12; x <= 13; ++x)
-            for (int y = 8; y <= 11; ++y) levelGrid[x][y].flags &= uint16_t(~mirror->cellFlags);
-        for (int x = 12; x <= 13; ++x)
-            for (int y = mirror->cellY; y <= mirror->cellY + 1; ++y) {
-                levelGrid[x][y].flags |= mirror->cellFlags;
-                levelGrid[x][y].movableIndex = int16_t(mirror->LevelIndex());
-            }
-    };
+    auto restamp = [&] { MoveMirrorMarks(mirror, 8, 11); };
     mirror->StartPush(Vector3(0, -5.0f, 0));
     mirror->AdvancePush();
     restamp();
