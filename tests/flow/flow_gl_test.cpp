@@ -97,18 +97,24 @@ protected:
 
 TEST_F(Drawn, LogoFadesIn) {
     logoJinglePlayed = true;
+    logoSplashClock = 1.0f;
+    Picture first = Draw(logoState, "logo_1");
     logoSplashClock = 900.0f;
     Picture early = Draw(logoState, "logo_900");
     logoSplashClock = 2000.0f;
     Picture late = Draw(logoState, "logo_2000");
-    ASSERT_FALSE(early.pixels.empty());
-    int cx = early.w / 2, cy = early.h / 2;
-    double earlyLogo = early.Mean(cx - 40, cy - 120, cx + 40, cy - 20);
-    double lateLogo = late.Mean(cx - 40, cy - 120, cx + 40, cy - 20);
-    EXPECT_GT(lateLogo, 20.0);
-    EXPECT_LT(late.Brightness(5, 5) + late.Brightness(early.w - 5, early.h - 5), 20) << "black around";
-    EXPECT_GT(early.Mean(0, 0, early.w, early.h), 0.5) << "the trails show at 900 ms";
-    (void)earlyLogo;
+    logoSplashClock = 3000.0f;
+    Picture full = Draw(logoState, "logo_3000");
+    ASSERT_FALSE(first.pixels.empty());
+    int cx = first.w / 2, cy = first.h / 2;
+    // The logo's square, above the middle.
+    auto logo = [&](const Picture& p) { return p.Mean(cx - 40, cy - 120, cx + 40, cy - 20); };
+    EXPECT_LT(logo(first), 2.0) << "nothing shows at the start of the fade";
+    EXPECT_GT(logo(full), 20.0);
+    EXPECT_GT(logo(early), 2.0) << "half faded in, with its trail";
+    EXPECT_NEAR(logo(late), logo(full), 1.0) << "fully faded in past 1800 ms, no logo trail left";
+    for (const Picture* p : {&early, &late, &full})
+        EXPECT_LT(p->Brightness(5, 5) + p->Brightness(p->w - 5, p->h - 5), 20) << "black around";
 }
 
 // The lightmap only darkens: ground away from the casters is as bright as without it, and

@@ -30,7 +30,9 @@
 #include "flow/states/menu_state.h"
 #include "tests/flow/flow_fixture.h"
 #include "tests/support/test_images.h"
+#include "world/effects/explosions.h"
 #include "world/gameplay/gameplay.h"
+#include "world/level/level_grid.h"
 #include "world/level/catalogue.h"
 #include "world/level/level_loader.h"
 #include "world/objects/level_object.h"
@@ -501,6 +503,22 @@ TEST_F(MenuScene, FramesOfEveryPageDraw) {
         Frame(33);
         EXPECT_GT(d3d8Counters.drawCalls, 10);
     }
+}
+
+// Entering the menu after a level leaves none of its grid marks or heat behind, and the
+// tick stays suspended while the menu is current.
+TEST_F(MenuScene, EnterClearsTheLastLevelsGridAndHeat) {
+    levelGrid[40][40].flags = 0x1803;
+    heatField[40][40] = 500;
+    tickSuspended = 0;
+    menuState.Enter();
+    EXPECT_EQ(levelGrid[40][40].flags, 0);
+    EXPECT_EQ(heatField[40][40], 0);
+    EXPECT_EQ(tickSuspended, 1);
+    menuState.Leave();
+    EXPECT_EQ(currentMenuPage, nullptr);
+    EXPECT_EQ(tickSuspended, 0);
+    tickSuspended = 1;
 }
 
 // The lowest point of a posed character in the world.
