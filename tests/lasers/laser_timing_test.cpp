@@ -80,6 +80,21 @@ TEST_F(LaserTest, BlinkingLaserIsOnAndOffInTurnsOfItsPeriod) {
     }
 }
 
+TEST_F(LaserTest, BatteryPowerFollowsTheTickFractionAndStopsAtOne) {
+    LaserObject laser;
+    const struct {
+        float powerTime, fraction, p;
+    } cases[] = {{0, 0, 0},          {150, 0, 0.15f},     {500, 0.5f, 0.5165f}, {967, 1, 1},
+                 {990, 0.5f, 1},     {990, 1, 1},         {990, 4, 1},          {1023, 0.3f, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.powerTime << " at " << c.fraction);
+        laser.powerTime = c.powerTime;
+        tickFraction = c.fraction;
+        EXPECT_FLOAT_EQ(laser.BatteryPower(), c.p);
+    }
+    tickFraction = 0;
+}
+
 TEST_F(LaserTest, DrawsFollowTheTraceOrderTickByTick) {
     MapLevel level = TraceMap();
     level.Put(12, 8, Mirror(true));

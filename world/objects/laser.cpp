@@ -207,12 +207,15 @@ void LaserObject::UpdateActive() {
     activeTime += step;
 }
 
+float LaserObject::BatteryPower() const {
+    if (powerTime >= kLaserPowerUpMs) return 1.0f;
+    const float p = (powerTime + float(tickMs) * tickFraction.load()) / kLaserPowerUpMs;
+    return p > 1.0f ? 1.0f : p;
+}
+
 void LaserObject::Render() {
     if (!shadowPassActive && activated) {
-        // The last powering tick and stalled ticks would carry p past 1.
-        float p = powerTime < kLaserPowerUpMs ? (powerTime + float(tickMs) * tickFraction.load()) / kLaserPowerUpMs
-                                              : 1.0f;
-        if (p > 1.0f) p = 1.0f;
+        const float p = BatteryPower();
         float s = p / 0.3f;
         if (s > 1.0f) s = 1.0f;
         const float r = p <= 0.3f ? 0.0f : (p - 0.3f) / 0.7f;

@@ -41,6 +41,9 @@ public:
 
     // Tick: takes CellLaserBeam off every cell this laser marked.
     void ClearBeamCells();
+    // Frame: the battery's progress 0..1 from powerTime and the tick fraction, 1 once powered;
+    // held at 1 while the last powering tick or stalled ticks would carry it past.
+    float BatteryPower() const;
     // The facing index into directionVectors and directionSteps: (quarterTurns x 2 + 6) mod 8.
     int Facing() const { return (quarterTurns * 2 + 6) % 8; }
 
