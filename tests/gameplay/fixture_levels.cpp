@@ -35,7 +35,7 @@ std::vector<std::string>& KeptTexts() {
 
 std::string FixtureLevel40() {
     std::vector<std::string> map = Blank(40);
-    for (int x = 4; x < 16; ++x) map[8][size_t(x)] = 'W';
+    for (int x = 4; x < 16; ++x) map[25][size_t(x)] = 'W';
     for (int y = 26; y < 34; ++y) map[size_t(y)][6] = 'W';
     for (int x = 24; x < 34; ++x) map[30][size_t(x)] = 'I';
     map[12][26] = '#';

@@ -7,9 +7,9 @@
 
 namespace gameplay_test {
 
-// 40 x 40: brick walls, a fence, a box, the exit at cells 18..21 x 19..22, one vilka, the
-// hero's start at corner (9, 21) on the exit's middle line, so walking right reaches the
-// exit's centre corner (20, 21).
+// 40 x 40: brick walls (a run on line 25, cells 4..15, in the camera's view), a fence, a box,
+// the exit at cells 18..21 x 19..22, one vilka, a bush, the hero's start at corner (9, 21) on
+// the exit's middle line, so walking right reaches the exit's centre corner (20, 21).
 std::string FixtureLevel40();
 // size x size with nothing but the hero's start near the middle.
 std::string EmptyLevel(int size);

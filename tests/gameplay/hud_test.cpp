@@ -109,8 +109,8 @@ TEST_F(HudTest, CentreRowIsCentredOnTheShownItems) {
 }
 
 TEST_F(HudTest, MonsterKindDyingOutGreysAndWobblesFor500Ms) {
-    monsterAliveCounts[MonsterSniper] = 1;
-    lastMonsterCounts[MonsterSniper] = 1;
+    monsterAliveCounts[KindSniper] = 1;
+    lastMonsterCounts[KindSniper] = 1;
     gameplayState.DrawHud();
     HudLayout layout;
     LayoutHud(layout);
@@ -120,7 +120,7 @@ TEST_F(HudTest, MonsterKindDyingOutGreysAndWobblesFor500Ms) {
     EXPECT_EQ(FindIcon(layout, 7)->x, 185.0f);
     EXPECT_EQ(FindIcon(layout, 10)->x, 365.0f);
 
-    monsterAliveCounts[MonsterSniper] = 0;
+    monsterAliveCounts[KindSniper] = 0;
     frameTimeMs = 10.0f;
     bool wobbled = false;
     for (int frame = 0; frame < 50; ++frame) {
@@ -131,9 +131,9 @@ TEST_F(HudTest, MonsterKindDyingOutGreysAndWobblesFor500Ms) {
         EXPECT_EQ(Alpha(FindIcon(layout, 8)->colour), 215);
     }
     EXPECT_TRUE(wobbled);
-    EXPECT_EQ(monsterWobble[MonsterSniper], 0.0f);
+    EXPECT_EQ(monsterWobble[KindSniper], 0.0f);
     EXPECT_EQ(FindIcon(layout, 8)->size, 25.0f);
-    EXPECT_EQ(monsterWobble[MonsterVilka], 0.0f);
+    EXPECT_EQ(monsterWobble[KindVilka], 0.0f);
 }
 
 TEST_F(HudTest, LevelTimeAndReplayMark) {

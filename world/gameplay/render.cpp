@@ -58,6 +58,8 @@ void AnimateScene() {
     for (int i = 0; i < visibleObjectCount; ++i) visibleObjects[i]->Update();
 }
 
+// Without the lightmap's texture only the quad is left out: the states around it stay, so
+// everything drawn after it looks the same either way.
 void DrawLightmapOnGround() {
     SetRenderState(D3DRS_LIGHTING, TRUE);
     DisableDeviceLight(0);
@@ -74,7 +76,7 @@ void DrawLightmapOnGround() {
     lightmapQuad.world.SetIdentity();
     lightmapQuad.world.Translate(shadowCenter);
     lightmapQuad.world.RotateZ(sunYaw);
-    lightmapQuad.Draw();
+    if (LightmapUsable()) lightmapQuad.Draw();
     SetLightsForScene();
     SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     SetDeviceMaterial(&defaultMaterial);
@@ -232,7 +234,7 @@ void GameplayState::Render() {
     ground.Render(levelSize);
     SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
 
-    if (LightmapUsable()) DrawLightmapOnGround();
+    DrawLightmapOnGround();
     if (showGrid) DrawGrid();
 
     SetRenderState(D3DRS_ZENABLE, TRUE);
