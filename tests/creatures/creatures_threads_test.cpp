@@ -20,8 +20,8 @@ using CreatureThreadsTest = CreatureTest;
 TEST_F(CreatureThreadsTest, TickThreadAgainstHeroAndMonsterFrames) {
     AddBox(8, 7);
     AddPickup(0xED, 6, 10);
-    AddMonster(12, 12, 4, true, MonsterVilka, true);
-    AddMonster(3, 3, 2, true, MonsterSniper, true);
+    AddMonster(12, 12, 4, true, KindVilka, WithModels());
+    AddMonster(3, 3, 2, true, KindSniper, WithModels());
     const uint16_t words[] = {InputRight, InputDown, InputLeft | InputUp, InputDance, InputKick, InputUp, 0};
     std::atomic<bool> stop{false};
     std::atomic<int> ticks{0};

@@ -346,7 +346,7 @@ TEST_F(HeroUseTest, LaserBeamOnTheHerosCornerHurts50ATick) {
 
 TEST_F(HeroUseTest, CheatBits) {
     TestMonster* a = AddMonster(10, 4, 0);
-    TestMonster* b = AddMonster(10, 12, 0, false, MonsterBugai);
+    TestMonster* b = AddMonster(10, 12, 0, false, KindBugai);
     a->hurts = b->hurts = false;
     Tick(InputCheatHealth);
     EXPECT_EQ(hero.health, 600.0f);

@@ -67,9 +67,9 @@ protected:
         AddPickup(0xED, 3, 12);  // invisibility
         AddPickup(0xFD, 12, 3);
         AddObject('2', 2, 2, 1, 1, CellBlocksWalk | CellHasObject | CellUsable | CellSurface);
-        AddMonster(12, 12, 4, true, MonsterVilka, true);
-        AddMonster(2, 9, 6, true, MonsterSniper, true);
-        AddMonster(11, 14, 0, false, MonsterBugai, true);
+        AddMonster(12, 12, 4, true, KindVilka, WithModels());
+        AddMonster(2, 9, 6, true, KindSniper, WithModels());
+        AddMonster(11, 14, 0, false, KindBugai, WithModels());
         hero.Hit(1.0f);  // a fade of the previous run must not matter either
         hero.ResetForLevel();
         PlaceHero(6, 6);

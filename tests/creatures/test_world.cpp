@@ -25,7 +25,8 @@ const char* const kSoundNames[] = {
     "stephero1.ogg",   "stephero2.ogg",    "stephero3.ogg",    "push.ogg",        "chihanie.ogg", "teleport.ogg",
     "podskazka.ogg",   "key1.ogg",         "batareyka.ogg",    "bomb.ogg",        "clock.ogg",    "invisible.ogg",
     "apple1.ogg",      "ananas.ogg",       "herodamage1.ogg",  "herodamage2.ogg", "herodamage3.ogg",
-    "herodamage4.ogg"};
+    "herodamage4.ogg", "vilkaataka.ogg",  "snipershot.ogg",  "bulletend.ogg",   "dlinnyataka.ogg",
+    "bugaystand.ogg",  "bugaymah.ogg",    "bugaykick.ogg"};
 constexpr int kSoundHandleBase = 5000;
 std::vector<TestMonster*> monsterStore;
 
@@ -191,6 +192,37 @@ int SoundCount(const char* name) {
     for (const SoundRequest& r : requests)
         if (r.state == -1 && r.sample == handle) ++n;
     return n;
+}
+
+namespace {
+
+Animation* FakeAnimation(const char* name, int frames) {
+    Animation* a = animationLibrary.Find(name);
+    if (a == nullptr) a = animationLibrary.Add(name);
+    a->frameCount = frames;
+    a->frameTime = 100;
+    a->length = frames * 100;
+    return a;
+}
+
+}  // namespace
+
+void UseFakeHeroAnimations() {
+    hero.walkAnimation = FakeAnimation("beg.anm", 6);
+    hero.pauseAnimation = FakeAnimation("stand.anm", 20);
+    hero.animation = hero.pauseAnimation;
+    hero.kickAnimation = FakeAnimation("pinok.anm", 8);
+    hero.fidgetAnimations[0] = hero.pauseAnimation;
+    const char* fidgets[] = {"zaryadka.anm", "zaryadka2.anm", "chihanie.anm", "zevota.anm", "glavnyi_pause_time.anm"};
+    for (int k = 0; k < 5; ++k) hero.fidgetAnimations[k + 1] = FakeAnimation(fidgets[k], 10 + 3 * k);
+    hero.danceAnimations[0] = FakeAnimation("dance1.anm", 40);
+    hero.danceAnimations[1] = FakeAnimation("dance2.anm", 45);
+    hero.exitAnimation = FakeAnimation("mahanie.anm", 30);
+    hero.bowAnimation = FakeAnimation("poklon.anm", 20);
+    hero.pushAnimation = FakeAnimation("tolkanie.anm", 10);
+    hero.shockAnimation = FakeAnimation("shock.anm", 5);
+    hero.deathAnimations[0] = FakeAnimation("death.anm", 25);
+    hero.deathAnimations[1] = FakeAnimation("death2.anm", 30);
 }
 
 int ParticlesSince(int since) { return (nextParticle - since + kMaxParticles) % kMaxParticles; }

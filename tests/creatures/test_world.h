@@ -42,11 +42,15 @@ LevelObject* AddPickup(int kind, int x, int y);
 void ClearObjects();
 // The next test monster, standing at corner (x, y) with facing f, marked on the grid; with
 // `model` it wears the hero's model, so frames pose and draw it.
-TestMonster* AddMonster(int x, int y, int f, bool walker = false, int kind = MonsterVilka, bool model = false);
+TestMonster* AddMonster(int x, int y, int f, bool walker = false, int kind = KindVilka, bool model = false);
 // Deletes every test monster made and empties the monster list.
 void DeleteMonsters();
 // Cells other than those of the hero's blocks that carry CellHasHero.
 int StrayHeroCells();
+
+// Gives the hero every animation he plays, made in memory with lengths only (for runs
+// without the built Data: no model, no rotations).
+void UseFakeHeroAnimations();
 
 // Fake samples for every sound the creatures play, each its own handle, so requests can be
 // counted by name.

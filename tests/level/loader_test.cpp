@@ -361,18 +361,18 @@ TEST_F(LoaderTest, BoxHidesThePickupsUnderIt) {
 TEST_F(LoaderTest, MonstersFromTheirMarks) {
     Load({"", ".M<", ".3", "", ".M", ".x", "", ".M^", ".4", "", kHeroRow}, 14);
     ASSERT_EQ(monsterCount, 3);
-    EXPECT_EQ(monsters[0]->kind, MonsterDlinnyi);
+    EXPECT_EQ(monsters[0]->kind, KindDlinnyi);
     EXPECT_EQ(monsters[0]->facing, 4);
     EXPECT_EQ(monsters[0]->heading, 180.0f);
     EXPECT_EQ(monsters[0]->health, 50.0f);
     EXPECT_STREQ(static_cast<FakeMonster*>(monsters[0])->loadedFrom, "dlinnyi.chr");
-    EXPECT_EQ(monsters[1]->kind, MonsterVilka);
+    EXPECT_EQ(monsters[1]->kind, KindVilka);
     EXPECT_EQ(monsters[1]->facing, 0);
     EXPECT_EQ(monsters[1]->maxHealth, 25.0f);
-    EXPECT_EQ(monsters[2]->kind, MonsterBugai);
+    EXPECT_EQ(monsters[2]->kind, KindBugai);
     EXPECT_EQ(monsters[2]->facing, 6);
-    EXPECT_EQ(monsterAliveCounts[MonsterDlinnyi], 1);
-    EXPECT_EQ(monsterAliveCounts[MonsterVilka], 1);
+    EXPECT_EQ(monsterAliveCounts[KindDlinnyi], 1);
+    EXPECT_EQ(monsterAliveCounts[KindVilka], 1);
     // Standing on corner (2, 2), its block marked with its index.
     EXPECT_EQ(monsters[0]->position.x, 2 * 5.0f - 35.0f);
     EXPECT_EQ(monsters[0]->position.y, 2 * 5.0f - 35.0f);
@@ -396,7 +396,7 @@ TEST_F(LoaderTest, MonstersRefusedOnTheRingAndPastThirtyTwo) {
     }
     top[20] = std::string(20, '.') + "\xC3";
     Load(top, 24);
-    EXPECT_EQ(monsterAliveCounts[MonsterVilka], 32);
+    EXPECT_EQ(monsterAliveCounts[KindVilka], 32);
     EXPECT_EQ(monsterCount, 32);
     EXPECT_EQ(levelGrid[0][0].flags & CellHasMonster, 0);
     EXPECT_EQ(levelGrid[1][0].flags & CellHasMonster, 0);

@@ -126,7 +126,7 @@ void Creature::Render() {
         }
         return;
     }
-    if (kind == MonsterDlinnyi) {
+    if (kind == KindDlinnyi) {
         SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         Character::Render();
         SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);

@@ -20,7 +20,7 @@
 struct Animation;
 
 // Monster kinds (map digits 1 to 4).
-enum MonsterKind : int32_t { MonsterVilka = 0, MonsterSniper = 1, MonsterDlinnyi = 2, MonsterBugai = 3 };
+enum MonsterKind : int32_t { KindVilka = 0, KindSniper = 1, KindDlinnyi = 2, KindBugai = 3 };
 
 enum CreatureState : int32_t {
     CreaturePause = 0,
@@ -81,7 +81,7 @@ public:
     // when no path is found or the window cannot hold both ends.
     bool FindPathStep(int targetX, int targetY);
 
-    int32_t kind = MonsterVilka;
+    int32_t kind = KindVilka;
     Animation* walkAnimation = nullptr;       // borrowed from the animation library
     Animation* pauseAnimation = nullptr;
     Animation* perekrestAnimation = nullptr;  // look-around at a crossing

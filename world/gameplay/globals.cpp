@@ -58,13 +58,10 @@ int cheatLength = 0;
 uint8_t showGrid = 0;
 
 namespace {
-// The shell and the overlay tell the modes apart through this pointer. The exit's maker is
-// set here too: this file is linked whenever the mode is, and the maker table is zero before
-// any constructor runs.
+// The shell and the overlay tell the modes apart through this pointer.
 struct RegisterInstance {
     RegisterInstance() {
         gameplayStateInstance = &gameplayState;
-        levelObjectMakers[LevelClassExit] = MakeLevelExit;
     }
 } registerInstance;
 }  // namespace

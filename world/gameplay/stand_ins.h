@@ -1,6 +1,5 @@
-// TEMPORARY declarations of calls whose owners' headers do not exist yet (the sniper
-// bullets). They go, with their weak bodies in stand_ins.cpp, when the owner's header lands.
+// TEMPORARY: the sniper bullets' calls now live in world/effects/projectiles.h; this header
+// only forwards to it until the last file that includes it moves over.
 #pragma once
 
-void UpdateProjectiles();
-void DrawProjectiles();
+#include "world/effects/projectiles.h"

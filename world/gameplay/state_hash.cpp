@@ -10,6 +10,7 @@
 #include "world/creatures/hero.h"
 #include "world/effects/bombs.h"
 #include "world/effects/explosions.h"
+#include "world/effects/projectiles.h"
 #include "world/gameplay/gameplay.h"
 #include "world/level/level_grid.h"
 #include "world/level/level_loader.h"
@@ -151,7 +152,7 @@ void HashObjects(StateHasher& h) {
         h.Int(activeObjects[i] ? activeObjects[i]->LevelIndex() : -1);
 }
 
-// The bombs' and blasts' tick-side fields: not the clocks, wobble, sink, timers or matrices
+// The bombs', blasts' and bullets' tick-side fields: not the clocks, wobble, sink, timers or matrices
 // that frames advance, nor the debris, whose motion is the frames'.
 void HashBombsAndBlasts(StateHasher& h) {
     h.Int(bombNextSlot);
@@ -177,6 +178,15 @@ void HashBombsAndBlasts(StateHasher& h) {
         h.Int(b.elapsed);
     }
     h.Int(nextBlastDebris);
+    // The sniper's bullets, all but the glow's clock.
+    h.Int(nextProjectile);
+    for (const Projectile& p : projectiles) {
+        h.Int(p.active);
+        if (!p.active) continue;
+        h.Vec(p.position);
+        h.Vec(p.velocity);
+        h.Float(p.damage);
+    }
     h.Int(heatField == heatFieldA ? 0 : 1);
     for (int x = 0; x < kLevelGridSize; ++x) h.Bytes(heatField[x], sizeof heatField[x]);
 }

@@ -12,7 +12,7 @@
 #include "world/effects/explosions.h"
 #include "world/gameplay/camera.h"
 #include "world/gameplay/gameplay.h"
-#include "world/gameplay/stand_ins.h"
+#include "world/effects/projectiles.h"
 #include "world/level/catalogue.h"
 #include "world/objects/level_object.h"
 

@@ -16,9 +16,11 @@
 #include "core/sound/sound.h"
 #include "world/creatures/creature.h"
 #include "world/creatures/hero.h"
+#include "world/creatures/monster.h"
 #include "world/effects/bombs.h"
 #include "world/effects/explosions.h"
 #include "world/effects/lightning.h"
+#include "world/effects/projectiles.h"
 #include "world/gameplay/gameplay.h"
 #include "world/level/catalogue.h"
 #include "world/level/level_passes.h"
@@ -28,9 +30,6 @@
 #include "world/objects/level_object.h"
 #include "world/objects/pickup.h"
 #include "world/objects/water.h"
-
-// The sniper bullets' reset; its definition comes with the bullets (a stand-in until then).
-void ResetProjectiles();
 
 LevelObject* levelObjects[kMaxLevelObjects];
 int levelObjectCount = 0;
@@ -44,7 +43,7 @@ char signTexts[kSignCount][kSignTextSize];
 // and no constructor order can leave a slot empty when the first level loads.
 LevelObjectMaker levelObjectMakers[kLevelObjectClassCount] = {MakeLaserObject, MakePickupObject, MakeWaterTile,
                                                               MakeBox, MakeLevelExit};
-MonsterPoolSlot monsterPoolSlots[4] = {};
+MonsterPoolSlot monsterPoolSlots[4] = {VilkaPoolSlot, SniperPoolSlot, DlinnyiPoolSlot, BugaiPoolSlot};
 
 namespace {
 

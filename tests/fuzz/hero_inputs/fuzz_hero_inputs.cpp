@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "core/app/app.h"
-#include "core/assets/animation.h"
 #include "core/input/input.h"
 #include "core/math/random.h"
 #include "tests/creatures/test_world.h"
@@ -20,31 +19,10 @@ using namespace creature_test;
 
 namespace {
 
-Animation* FakeAnimation(const char* name, int frames) {
-    Animation* a = animationLibrary.Find(name);
-    if (a == nullptr) a = animationLibrary.Add(name);
-    a->frameCount = frames;
-    a->frameTime = 100;
-    a->length = frames * 100;
-    return a;
-}
-
 bool Prepare() {
     InitMathTables();
     InitDirectionTables();
-    hero.walkAnimation = FakeAnimation("beg.anm", 6);
-    hero.pauseAnimation = FakeAnimation("stand.anm", 20);
-    hero.kickAnimation = FakeAnimation("pinok.anm", 8);
-    hero.fidgetAnimations[0] = hero.pauseAnimation;
-    const char* fidgets[] = {"zaryadka.anm", "zaryadka2.anm", "chihanie.anm", "zevota.anm", "glavnyi_pause_time.anm"};
-    for (int k = 0; k < 5; ++k) hero.fidgetAnimations[k + 1] = FakeAnimation(fidgets[k], 10 + 3 * k);
-    hero.danceAnimations[0] = FakeAnimation("dance1.anm", 40);
-    hero.danceAnimations[1] = FakeAnimation("dance2.anm", 45);
-    hero.exitAnimation = FakeAnimation("mahanie.anm", 30);
-    hero.pushAnimation = FakeAnimation("tolkanie.anm", 10);
-    hero.shockAnimation = FakeAnimation("shock.anm", 5);
-    hero.deathAnimations[0] = FakeAnimation("death.anm", 25);
-    hero.deathAnimations[1] = FakeAnimation("death2.anm", 30);
+    UseFakeHeroAnimations();
     return true;
 }
 
@@ -73,7 +51,7 @@ void BuildLevel() {
     AddObject('E', 16, 18, 4, 4, CellHasObject);
     for (int x = 2; x < 6; ++x) Wall(x, 14, CellLaserBeam);
     TestMonster* a = AddMonster(8, 10, 0, true);
-    TestMonster* b = AddMonster(20, 6, 2, true, MonsterBugai);
+    TestMonster* b = AddMonster(20, 6, 2, true, KindBugai);
     (void)a;
     (void)b;
     hero.ResetForLevel();

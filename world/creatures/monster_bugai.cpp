@@ -1,0 +1,165 @@
+// The bugai: pursues a hero it has seen with a clear line and kicks twice an attack,
+// turning after him; after four attacks in a row it turns away.
+#include "core/app/app.h"
+#include "core/math/random.h"
+#include "core/sound/sound.h"
+#include "world/creatures/directions.h"
+#include "world/creatures/hero.h"
+#include "world/creatures/monster.h"
+#include "world/gameplay/gameplay.h"
+#include "world/level/level_grid.h"
+
+MonsterBugai::MonsterBugai() {
+    walkSpeed = 0.7f;
+    activityRadius = 210.0f;
+}
+
+bool MonsterBugai::Load(const char* path) {
+    Character::Load(path);
+    LoadAnimations("bugai_beg.anm", "bugai_ataka.anm", "bugai_pause.anm", "bugai_perekrest.anm", "bugai_shock.anm");
+    height = 12.0f;
+    damage = 30.0f;
+    pauseChance = 4;
+    modelMatrix.SetIdentity();
+    rootOffset = Vector3(-1.0f, 0.0f, 0.0f);
+    sightRange = 60.0f;
+    reach = 14.5f;
+    attackCount = 0;
+    speedFactor = 1.0f;
+    SetState(CreaturePause);
+    Creature::Reset();
+    return true;
+}
+
+void MonsterBugai::OnBlocked(int, int) {
+    if (wasHit) {
+        SetState(CreatureShock);
+    } else if (hunting) {
+        LookForHero();
+    } else {
+        ChooseDirection();
+        MaybePause();
+    }
+}
+
+void MonsterBugai::OnCorner(const Vector3& snap, int nx, int ny, int cx, int cy) {
+    if (wasHit) {
+        velocity = snap;
+        SetState(CreatureShock);
+        return;
+    }
+    const int before = facing;
+    if (LookForHero() == 2 || facing != before) {
+        velocity = snap;
+        return;
+    }
+    if (CrossingBegins(nx, ny, cx, cy)) {
+        SetState(CreaturePerekrest);
+        velocity = snap;
+    }
+}
+
+void MonsterBugai::Pause() {
+    velocity = Vector3();
+    if (TimerPasses(500, 1, 1) && RandomInt(3) == 0) PlaySoundAt("bugaystand.ogg", position);
+    if (LookForHero() != 0) {
+        if (state != CreatureAttack) SetState(CreatureWalk);
+        return;
+    }
+    if (wasHit) SetState(CreatureShock);  // the shock's end clears wasHit
+    if (stateTimer > 0)
+        stateTimer -= tickMs;
+    else
+        SetState(CreatureWalk);
+}
+
+bool MonsterBugai::ChooseDirection() {
+    const int c = DrawDirection(false, 3, IsCornerOpenForMonsters);
+    if (c < 0) {
+        SetState(ByteRandom(2) != 0 ? CreaturePause : CreaturePerekrest);
+        return false;
+    }
+    FaceDirection(c);
+    return true;
+}
+
+void MonsterBugai::MaybePause() {
+    if (ByteRandom(pauseChance) == 0) SetState(ByteRandom(2) != 0 ? CreaturePause : CreaturePerekrest);
+}
+
+int MonsterBugai::LookForHero() {
+    if (levelLost || hero.invisible) {
+        hunting = 0;
+        return 0;
+    }
+    const bool line = HasLineOfFire();
+    const bool seen = HeroInSight(facing);
+    if (seen && line) hunting = 1;
+    if (hunting) hunting = FindPathStep(hero.cellX, hero.cellY) ? 1 : 0;
+    if (!(seen && line)) return hunting ? 1 : 0;
+    if (heroDistance <= reach) {
+        SetState(CreatureAttack);
+        return 2;
+    }
+    return hunting ? 1 : 0;
+}
+
+void MonsterBugai::Attack() {
+    velocity = Vector3();
+    const int length = Length(attackAnimation);
+    if (TimerPasses(2, 5, length) || TimerPasses(4, 5, length)) PlaySoundAt("bugaymah.ogg", position);
+    if (TimerPasses(3, 10, length) || TimerPasses(7, 10, length)) {
+        const Vector3 off = directionVectors[facing & 7] - toHero;
+        if (heroDistance <= 14.15f && FastSqrt(off.x * off.x + off.y * off.y + off.z * off.z) < 0.5f) {
+            PlaySoundAt("bugaykick.ogg", position);
+            hero.Hit(damage);
+        }
+    }
+    facing = NearestDirection(toHero);
+    if (levelLost) {
+        FaceDirection(ByteRandom(8));
+        SetState(ByteRandom(2) != 0 ? CreaturePause : CreaturePerekrest);
+        return;
+    }
+    if (hero.invisible) {
+        SetState(CreaturePerekrest);
+        return;
+    }
+    if (!HasLineOfFire() || heroDistance > reach) {
+        FaceDirection(facing);
+        SetState(CreatureWalk);
+        return;
+    }
+    if (stateTimer > 0) {
+        stateTimer -= tickMs;
+        return;
+    }
+    const int r = LookForHero();
+    if (r == 1) {
+        attackCount = 0;
+        SetState(CreatureWalk);
+    } else if (r == 0) {
+        attackCount = 0;
+        SetState(CreatureWalk);
+        ChooseDirection();
+        MaybePause();
+    } else {
+        attackCount += 1;
+        if (attackCount >= 4) {
+            attackCount = 0;
+            SetState(CreatureWalk);
+            FaceDirection((facing + 4) & 7);
+            hunting = 0;
+            ChooseDirection();
+            MaybePause();
+        }
+    }
+}
+
+void MonsterBugai::BoneWork() {
+    if (state == CreatureAttack && stateTimer < Length(attackAnimation) - 200) {
+        Vector3 d = hero.drawPosition - drawPosition;
+        d.Normalize();
+        TurnToTimed(Vector2(d.x, d.y).AngleDeg(), 50.0f);
+    }
+}

@@ -1,0 +1,114 @@
+// How monsters see the hero and find their way to him: sight in front, the nearest of the
+// eight directions, the line of fire, the breadth-first path wave and the hero-at-corner test.
+#include <cstring>
+
+#include "world/creatures/creature.h"
+#include "world/creatures/directions.h"
+#include "world/creatures/hero.h"
+#include "world/level/level_grid.h"
+
+uint8_t pathGrid[kPathWindow][kPathWindow];
+
+namespace {
+
+float LengthSquared(const Vector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+
+}  // namespace
+
+bool Creature::HeroInSight(int d) const {
+    if (heroDistance > sightRange) return false;
+    const Vector3 s = directionVectors[d & 7] + toHero;
+    return FastSqrt(LengthSquared(s)) >= 1.5f;
+}
+
+int Creature::NearestDirection(const Vector3& v) const {
+    float best = 10.0f;
+    int result = facing & 7;
+    for (int d = 0; d < kDirectionCount; ++d) {
+        const float e = LengthSquared(v - directionVectors[d]);
+        if (e < best) {
+            best = e;
+            result = d;
+        }
+    }
+    return result;
+}
+
+bool Creature::HasLineOfFire() const {
+    const int n = int(heroDistance / 2.5f);
+    for (int i = 0; i < n; ++i) {
+        const Vector3 p = position + toHero * (float(i) * 2.5f);
+        const float fx = (p.x + levelHalfExtent) / 5.0f;
+        const float fy = (p.y + levelHalfExtent) / 5.0f;
+        // After the end the line may run to a decoy past the border, and a broken ring lets
+        // it out: whatever lies outside the level blocks it.
+        if (!(fx >= 0.0f && fy >= 0.0f)) return false;
+        const int x = int(fx);
+        const int y = int(fy);
+        if (x >= levelSize || y >= levelSize) return false;
+        if (levelGrid[x][y].flags & (CellBlocksSight | CellHasMonster)) return false;
+    }
+    return true;
+}
+
+bool Creature::FindPathStep(int targetX, int targetY) {
+    const int dx = targetX > cellX ? targetX - cellX : cellX - targetX;
+    const int dy = targetY > cellY ? targetY - cellY : cellY - targetY;
+    if (dx >= kPathWindow || dy >= kPathWindow) return false;
+    std::memset(pathGrid, 0, sizeof pathGrid);
+    const int left = (targetX < cellX ? targetX : cellX) - (kPathWindow - dx) / 2;
+    const int top = (targetY < cellY ? targetY : cellY) - (kPathWindow - dy) / 2;
+    const int tx = targetX - left, ty = targetY - top;
+    const int sx = cellX - left, sy = cellY - top;
+    pathGrid[tx][ty] = 1;
+
+    int candidates[kDirectionCount];
+    int candidateCount = 0;
+    bool found = false;
+    // Levels live in bytes: level 256 is stored as 0 and the pass after it finds nothing
+    // to expand, so a searcher more than 255 steps away is not reached.
+    for (int level = 2;; ++level) {
+        bool changed = false;
+        for (int i = 0; i < kPathWindow; ++i) {
+            for (int j = 0; j < kPathWindow; ++j) {
+                if (int(pathGrid[i][j]) != level - 1) continue;
+                for (int d = 0; d < kDirectionCount; ++d) {
+                    const int ni = i + directionSteps[d][0];
+                    const int nj = j + directionSteps[d][1];
+                    if (ni < 0 || nj < 0 || ni >= kPathWindow || nj >= kPathWindow) continue;
+                    if (pathGrid[ni][nj] != 0) continue;
+                    // A window corner whose block leaves the level reads as not clear.
+                    if (!IsCornerClear(left + ni, top + nj, kPathSearchMask)) continue;
+                    changed = true;
+                    if (ni == sx && nj == sy) {
+                        found = true;
+                        if (candidateCount < kDirectionCount) candidates[candidateCount++] = (d + 4) & 7;
+                    } else {
+                        pathGrid[ni][nj] = uint8_t(level);
+                    }
+                }
+            }
+        }
+        if (found || !changed) break;
+    }
+    if (!found) return false;
+
+    float best = 10.0f;
+    int choice = candidates[0];
+    for (int k = 0; k < candidateCount; ++k) {
+        const float e = LengthSquared(toHero - directionVectors[candidates[k]]);
+        if (e < best) {
+            best = e;
+            choice = candidates[k];
+        }
+    }
+    FaceDirection(choice);
+    return true;
+}
+
+bool IsHeroAtCorner(int x, int y) {
+    if (x < 1 || y < 1 || x >= levelSize || y >= levelSize) return false;
+    const uint16_t f = levelGrid[x - 1][y - 1].flags | levelGrid[x][y - 1].flags | levelGrid[x - 1][y].flags |
+                       levelGrid[x][y].flags;
+    return (f & CellHasHero) && !(f & CellBlocksWalk);
+}
