@@ -25,20 +25,31 @@ void OpenView() {
 }  // namespace
 
 void CreatureTest::SetUpTestSuite() {
-    if (!data.Open("characters.dat", D3D8Backend::Null)) return;
+    if (data.Open("characters.dat", D3D8Backend::Null)) {
+        InitDirectionTables();
+        hero.Load("pups.chr");
+        return;
+    }
+    InitMathTables();
     InitDirectionTables();
-    hero.Load("pups.chr");
+    SelectD3D8Backend(D3D8Backend::Null);
+    ResetNullD3D8Settings();
+    nullDeviceOnly = InitDirect3D();
+    UseFakeHeroAnimations();
 }
 
 void CreatureTest::TearDownTestSuite() {
     ClearObjects();
+    DeleteMonsters();
     hero.Release();
     hero.skinMesh = nullptr;
-    data.Close();
+    if (data.ready) data.Close();
+    if (nullDeviceOnly) ReleaseDirect3D();
+    nullDeviceOnly = false;
 }
 
 void CreatureTest::SetUp() {
-    if (!data.ready) GTEST_SKIP() << "no Data folder at " << data.dataDir;
+    if (!data.ready && !nullDeviceOnly) GTEST_SKIP() << "no device";
     ClearObjects();
     DeleteMonsters();
     MakeLevel(16);

@@ -1,5 +1,8 @@
 // What the creature and hero suites share: the built Data opened on the null backend with
 // the hero loaded from "pups.chr", and each test starting on a fresh 16 x 16 painted level.
+// Without the Data (the sanitizer builds make none) the suites still run on the null
+// device, the hero with animations made in memory and no model; tests that need the model
+// skip then.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,7 +30,11 @@ protected:
     // it: updates of the hero, the monsters and the effects, both passes, the life bars.
     static void Frame(float frameMs, float tickFractionNow);
 
+    // The hero's model and the built Data are there.
+    static bool WithModels() { return data.ready; }
+
     static inline test_support::BuiltData data;
+    static inline bool nullDeviceOnly = false;
 };
 
 }  // namespace creature_test

@@ -43,6 +43,7 @@ TEST_F(HeroDrawTest, LooksAdvanceOnceAFrameWhateverThePasses) {
 }
 
 TEST_F(HeroDrawTest, HatOnlyWhileInvisibleAndOnlyWithTheHeadBone) {
+    if (!WithModels()) GTEST_SKIP() << "no Data folder at " << data.dataDir;
     Frame(16.0f, 0.0f);
     const int plain = DrawCallsOfBothPasses();
     EXPECT_EQ(plain, 2);  // the body in each pass
