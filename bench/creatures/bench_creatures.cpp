@@ -65,9 +65,13 @@ void RunHero(benchmark::State& state, Word word, Reset reset) {
     if (!Ready()) return state.SkipWithError("no Data folder");
     reset();
     int n = 0;
+    long long pushing = 0, walking = 0, ticks = 0;
     for (auto _ : state) {
         inputWord = word(n);
         hero.Think();
+        pushing += hero.pushing;
+        walking += hero.state == HeroWalk;
+        ++ticks;
         if (++n == 400) {
             state.PauseTiming();
             reset();
@@ -75,6 +79,9 @@ void RunHero(benchmark::State& state, Word word, Reset reset) {
             state.ResumeTiming();
         }
     }
+    // The share of ticks spent pushing and walking: what the scene really measured.
+    state.counters["pushing"] = ticks ? double(pushing) / double(ticks) : 0.0;
+    state.counters["walking"] = ticks ? double(walking) / double(ticks) : 0.0;
 }
 
 void BM_HeroThinkStanding(benchmark::State& state) {
