@@ -12,6 +12,7 @@
 #include "core/app/game_state.h"
 #include "core/input/input.h"
 #include "core/resources/settings.h"
+#include "platform/dinput/dinput.h"
 #include "tests/gameplay/gameplay_fixture.h"
 #include "world/creatures/hero.h"
 #include "world/gameplay/gameplay.h"
@@ -189,6 +190,19 @@ TEST_F(KeysTest, SignMessageClosesAfter375MsByAnyKey) {
     Press('X');
     EXPECT_EQ(signMessageOpen, 0);
     EXPECT_EQ(flowCalls.togglePause, 2);
+
+    // A controller button closes it too, with no key at all.
+    gameplayState.pendingKey = kPendingSignKey;
+    gameplayState.Update();
+    ASSERT_EQ(signMessageOpen, 1);
+    signPanelTimer = 400.0f;
+    DIJoyState joy;
+    joy.buttons[3] = 0x80;
+    DInputSetTestController(true, joy);
+    gameplayState.Update();
+    DInputEndTest();
+    EXPECT_EQ(signMessageOpen, 0);
+    EXPECT_EQ(flowCalls.togglePause, 4);
 }
 
 TEST_F(KeysTest, CheatWordsInsideLongerSequences) {
