@@ -23,7 +23,10 @@ namespace {
 
 class LoaderDataTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { data.Open("geomobjs.dat", D3D8Backend::Null); }
+    static void SetUpTestSuite() {
+        for (int k = 0; k < 4; ++k) realPools[k] = monsterPoolSlots[k];
+        data.Open("geomobjs.dat", D3D8Backend::Null);
+    }
     static void TearDownTestSuite() {
         ClearLevel();
         data.Close();
@@ -38,9 +41,11 @@ protected:
         LoadLevel(0, 0);
     }
     static test_support::BuiltData data;
+    static MonsterPoolSlot realPools[4];
 };
 
 test_support::BuiltData LoaderDataTest::data;
+MonsterPoolSlot LoaderDataTest::realPools[4];
 
 // Every model the map can name, with fences in two directions and repeated plants.
 const std::vector<std::string> kEveryModel = {
@@ -154,6 +159,37 @@ TEST_F(LoaderDataTest, TheMakersTableStartsWithTheFiveClasses) {
     EXPECT_NE(dynamic_cast<Box*>(movable(6, 8)), nullptr);
     EXPECT_NE(dynamic_cast<LevelExit*>(at(14, 5)), nullptr);
     EXPECT_EQ(dynamic_cast<PickupObject*>(at(3, 3)), nullptr);  // a bush is a plain object
+}
+
+// The monsters' own pools and models: one of each kind, facing as its mark says.
+TEST_F(LoaderDataTest, MonstersComeFromTheirOwnPools) {
+    for (int k = 0; k < 4; ++k)
+        if (realPools[k] == nullptr) GTEST_SKIP() << "no pool for kind " << k + 1;
+    std::vector<std::string> lines(20, std::string(20, '.'));
+    lines[2].replace(2, 2, "Mv");
+    lines[3][2] = '1';
+    lines[2].replace(6, 2, "M<");
+    lines[3][6] = '2';
+    lines[2].replace(10, 2, "M^");
+    lines[3][10] = '3';
+    lines[2].replace(14, 1, "M");
+    lines[3][14] = '4';
+    lines[10][10] = char(0xC3);
+    MadeObjects().clear();
+    for (int k = 0; k < 4; ++k) monsterPoolSlots[k] = realPools[k];
+    PutInCatalogue(LevelText(lines));
+    LoadLevel(0, 0);
+    ASSERT_EQ(monsterCount, 4);
+    const int facings[4] = {2, 4, 6, 0};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(monsters[k], realPools[k](0));
+        EXPECT_EQ(monsters[k]->kind, k);
+        EXPECT_EQ(monsters[k]->facing, facings[k]);
+        EXPECT_EQ(monsters[k]->maxHealth, k == 0 ? 25.0f : 50.0f);
+        EXPECT_EQ(monsterAliveCounts[k], 1);
+    }
+    ClearLevel();
 }
 
 // The menu's own background level, as the content tool packs it into "texts.dat".
