@@ -1,10 +1,12 @@
 // Per-frame cost of a skinned character (pose, skin, normals, buffer upload and draw)
 // and of one frame of a full particle ring (update, queue, depth sort and draw), both
-// on the null backend. Each is read against its plain baseline in the same run: the
-// character posed and drawn with the plain skinning and normals, and the frame's sprites
-// queued by the plain neighbour-by-neighbour walk.
+// on the null backend. Each is timed alternately with its plain baseline in the same run:
+// the character posed and drawn with the plain skinning and normals, and the frame's
+// sprites queued by the plain neighbour-by-neighbour walk.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +33,30 @@ void TearDownDevice() {
     ReleaseDirect3D();
 }
 
+// Runs the fast path and its plain baseline alternately, each timed alone, so both see
+// the machine at the same moments. The benchmark's time is the fast path's; the counters
+// give the fastest run of each (microseconds) and their ratio, which is the figure to read
+// on a busy machine.
+template <class Fast, class Plain>
+void TimeAgainstPlain(benchmark::State& state, Fast fast, Plain plain) {
+    using Clock = std::chrono::steady_clock;
+    double bestFast = 1e30, bestPlain = 1e30;
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        fast();
+        const Clock::time_point t1 = Clock::now();
+        plain();
+        const Clock::time_point t2 = Clock::now();
+        const double fastSeconds = std::chrono::duration<double>(t1 - t0).count();
+        bestFast = std::min(bestFast, fastSeconds);
+        bestPlain = std::min(bestPlain, std::chrono::duration<double>(t2 - t1).count());
+        state.SetIterationTime(fastSeconds);
+    }
+    state.counters["fast_us"] = bestFast * 1e6;
+    state.counters["plain_us"] = bestPlain * 1e6;
+    state.counters["ratio"] = bestFast / bestPlain;
+}
+
 // The plain per-frame work of a character: the same pose, then the plain skinning and
 // normals, the vertex buffer written and the draw.
 void PlainUpdateRender(Character& c, std::vector<Vector3>& positions, std::vector<Vector3>& normals) {
@@ -47,10 +73,11 @@ void PlainUpdateRender(Character& c, std::vector<Vector3>& positions, std::vecto
         c.vertexBuffer->Unlock();
     }
     c.Render();
+    benchmark::DoNotOptimize(positions[0]);
 }
 
-// 20 bones, 40 rings of 50 vertices: 2000 skin vertices, 3900 triangles. Argument 1:
-// the plain baseline.
+// 20 bones, 40 rings of 50 vertices: 2000 skin vertices, 3900 triangles. Update and
+// Render against the plain path on the pose the Update made.
 void BM_CharacterUpdateRender(benchmark::State& state) {
     SetUpDevice();
     AddFile("bench.skn", GeneratedCharacter::Tube(20, 40, 50).Image());
@@ -63,19 +90,15 @@ void BM_CharacterUpdateRender(benchmark::State& state) {
         c.height = 60.0f;
         c.animation = animationLibrary.Load("sway.anm");
         frameTimeMs = 16.0f;
-        c.Update();
         std::vector<Vector3> positions, normals;
-        const bool plainPath = state.range(0) == 1;
-        for (auto _ : state) {
-            if (plainPath) {
-                PlainUpdateRender(c, positions, normals);
-                benchmark::DoNotOptimize(positions[0]);
-            } else {
+        TimeAgainstPlain(
+            state,
+            [&] {
                 c.Update();
                 c.Render();
                 benchmark::DoNotOptimize(c.skinnedPositions[0]);
-            }
-        }
+            },
+            [&] { PlainUpdateRender(c, positions, normals); });
         state.counters["skin_vertices"] = double(c.skinMesh->vertexCount);
         state.counters["render_vertices"] = double(c.renderVertexCount);
         state.counters["triangles"] = double(c.skinMesh->faceCount);
@@ -83,7 +106,7 @@ void BM_CharacterUpdateRender(benchmark::State& state) {
     }
     TearDownDevice();
 }
-BENCHMARK(BM_CharacterUpdateRender)->ArgName("plain")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CharacterUpdateRender)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Every slot of the ring alive; the ring is restored before each frame so every
 // iteration sees 2048 live particles. Argument 0: each particle at its own random point
@@ -100,61 +123,59 @@ void FillParticleRing(int burst) {
     }
 }
 
+// One whole frame: update, queue, sort and draw. Its baseline is the queueing alone: the
+// frame's sprites queued once more by the game's queue and by the plain one, each timed
+// alone within the same iteration. The frame with the plain queue in it would cost
+// frame_us - queue_us + plain_queue_us (frame_plain_us); frame_ratio is the frame against
+// that, queue_ratio the queues against each other. Fastest runs, in microseconds.
 void BM_ParticleFrame(benchmark::State& state) {
     SetUpDevice();
     FillParticleRing(int(state.range(0)));
     static Particle saved[kMaxParticles];
     std::memcpy(static_cast<void*>(saved), particles, sizeof particles);
     frameTimeMs = 16.0f;
-    int sprites = 0;
-    for (auto _ : state) {
-        std::memcpy(static_cast<void*>(particles), saved, sizeof particles);
-        UpdateEffects();
-        sprites = effectSpriteCount;
-        DrawEffectSprites();
-    }
-    state.counters["sprites"] = double(sprites);
-    ResetEffects();
-    TearDownDevice();
-}
-BENCHMARK(BM_ParticleFrame)->ArgName("burst")->Arg(0)->Arg(64)->Unit(benchmark::kMicrosecond);
-
-// The queueing alone: the sprites of one frame of the ring above queued again and the
-// queue emptied, against the plain queue walking the list (second argument 1).
-void BM_SpriteQueue(benchmark::State& state) {
-    SetUpDevice();
-    FillParticleRing(int(state.range(0)));
-    frameTimeMs = 16.0f;
     UpdateEffects();
     const std::vector<EffectSprite> frame(effectSprites, effectSprites + effectSpriteCount);
     DrawEffectSprites();
     plain::SpriteQueue queue;
-    const bool plainPath = state.range(1) == 1;
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double>(b - a).count();
+    };
+    double bestFrame = 1e30, bestQueue = 1e30, bestPlain = 1e30;
     for (auto _ : state) {
-        if (plainPath) {
-            queue.Clear();
-            for (const EffectSprite& s : frame) queue.Queue(s.position, s.rotation, s.size, s.colour, s.blend, s.cell);
-            benchmark::DoNotOptimize(queue.farthest);
-        } else {
-            for (const EffectSprite& s : frame)
-                QueueEffectSprite(s.position, s.rotation, s.size, s.colour, s.blend, s.cell);
-            benchmark::DoNotOptimize(farthestEffectSprite);
-            effectSpriteCount = 0;
-            farthestEffectSprite = nullptr;
-            lastEffectSprite = &effectSprites[0];
-        }
+        const Clock::time_point t0 = Clock::now();
+        std::memcpy(static_cast<void*>(particles), saved, sizeof particles);
+        UpdateEffects();
+        DrawEffectSprites();
+        const Clock::time_point t1 = Clock::now();
+        for (const EffectSprite& s : frame) QueueEffectSprite(s.position, s.rotation, s.size, s.colour, s.blend, s.cell);
+        benchmark::DoNotOptimize(farthestEffectSprite);
+        const Clock::time_point t2 = Clock::now();
+        queue.Clear();
+        for (const EffectSprite& s : frame) queue.Queue(s.position, s.rotation, s.size, s.colour, s.blend, s.cell);
+        benchmark::DoNotOptimize(queue.farthest);
+        const Clock::time_point t3 = Clock::now();
+        effectSpriteCount = 0;
+        farthestEffectSprite = nullptr;
+        lastEffectSprite = &effectSprites[0];
+        bestFrame = std::min(bestFrame, seconds(t0, t1));
+        bestQueue = std::min(bestQueue, seconds(t1, t2));
+        bestPlain = std::min(bestPlain, seconds(t2, t3));
+        state.SetIterationTime(seconds(t0, t1));
     }
+    const double framePlain = bestFrame - bestQueue + bestPlain;
+    state.counters["frame_us"] = bestFrame * 1e6;
+    state.counters["queue_us"] = bestQueue * 1e6;
+    state.counters["plain_queue_us"] = bestPlain * 1e6;
+    state.counters["frame_plain_us"] = framePlain * 1e6;
+    state.counters["frame_ratio"] = bestFrame / framePlain;
+    state.counters["queue_ratio"] = bestQueue / bestPlain;
     state.counters["sprites"] = double(frame.size());
     ResetEffects();
     TearDownDevice();
 }
-BENCHMARK(BM_SpriteQueue)
-    ->ArgNames({"burst", "plain"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({64, 0})
-    ->Args({64, 1})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleFrame)->ArgName("burst")->Arg(0)->Arg(64)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

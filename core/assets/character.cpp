@@ -105,9 +105,8 @@ RG_LANES_INLINE void FromRecords(const Float4* in, Float4& x, Float4& y, Float4&
 // nothing.
 struct Character::SkinLayout {
     struct Influence {
-        float x, y, z;  // the offset in the bone's frame
-        float weight;
-        int32_t bone;
+        Float4 offsetAndWeight;  // the offset in the bone's frame, then the weight
+        int32_t row;             // the bone's first entry in boneRows
     };
 
     explicit SkinLayout(const SkinMesh& m);
@@ -137,7 +136,7 @@ Character::SkinLayout::SkinLayout(const SkinMesh& m) : mesh(&m) {
         // parser refuses those) is skipped too rather than read out of bounds.
         for (const SkinInfluence& in : m.skinVertices[i].influences)
             if (in.weight != 0.0f && in.bone >= 0 && in.bone < B)
-                influences.push_back({in.offset.x, in.offset.y, in.offset.z, in.weight, in.bone});
+                influences.push_back({Float4{in.offset.x, in.offset.y, in.offset.z, in.weight}, 5 * in.bone});
         influenceStart.push_back(int32_t(influences.size()));
     }
 
@@ -403,15 +402,16 @@ void Character::SkinVertices() {
     for (int i = 0; i < V; ++i) {
         Float4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
         for (int k = start[i]; k < start[i + 1]; ++k) {
-            const Float4* m = rows + 5 * in[k].bone;
-            Float4 p = in[k].x * m[0] + in[k].y * m[1];
-            p = p + in[k].z * m[2];
+            const Float4* m = rows + in[k].row;
+            const Float4 o = in[k].offsetAndWeight;
+            Float4 p = __builtin_shufflevector(o, o, 0, 0, 0, 0) * m[0] + __builtin_shufflevector(o, o, 1, 1, 1, 1) * m[1];
+            p = p + __builtin_shufflevector(o, o, 2, 2, 2, 2) * m[2];
             p = p + m[3];
             p = p + m[4];
-            sum = sum + p * in[k].weight;
+            sum = sum + p * __builtin_shufflevector(o, o, 3, 3, 3, 3);
         }
         skinnedPositions[i] = Vector3(sum[0], sum[1], sum[2]);
-        layout->posed[size_t(i)] = sum * Float4{1.0f, 1.0f, 1.0f, 0.0f};
+        layout->posed[size_t(i)] = Float4(Int4(sum) & Int4{-1, -1, -1, 0});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/assets/particles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -294,8 +295,8 @@ void UpdateParticles() {
 
 namespace {
 
-// A search tree over the sprites of the depth list, by storage slot, whose in-order walk
-// is the list itself from the farthest to the nearest. An insertion that would walk far
+// A search tree over sprites of the depth list, by storage slot, whose in-order walk
+// follows the list from the farthest to the nearest. An insertion that would walk far
 // from the sprite queued last finds the same place by descending the tree instead, so a
 // frame of scattered sprites costs n log n rather than n squared. The tree is a treap
 // whose priorities are a fixed hash of the slot: its shape depends on nothing random.
@@ -318,11 +319,11 @@ struct DepthTree {
 DepthTree depthTree;
 
 // Sprites queued one after another mostly lie close in depth (a burst, a particle and its
-// glow): after a walk that found its place the next may walk this far, after one that
-// did not only the short distance, the descent being cheaper than a long walk through
-// scattered sprites.
-constexpr int kLongWalk = 24;
-constexpr int kShortWalk = 2;
+// glow), and walking a few hot neighbours is cheaper than a descent: each walk that finds
+// its place lets the next walk twice as far, up to the long limit; one that does not
+// falls back to the short limit, so scattered sprites go to the tree almost at once.
+constexpr int kLongWalk = 64;
+constexpr int kShortWalk = 4;
 
 uint16_t TreePriority(int slot) {
     uint32_t x = uint32_t(slot) * 0x9E3779B1u;
@@ -339,7 +340,7 @@ void StartDepthTree(const EffectSprite* s) {
     depthTree.nodes[slot] = {s->depth, {-1, -1}, -1, TreePriority(slot)};
     depthTree.root = slot;
     depthTree.unordered = std::isnan(s->depth);
-    depthTree.walkBudget = kLongWalk;
+    depthTree.walkBudget = kShortWalk;
 }
 
 // Lifts x above its parent, keeping the in-order walk.
@@ -359,55 +360,69 @@ void RotateUp(int x) {
         n[g].child[n[g].child[1] == p ? 1 : 0] = int16_t(x);
 }
 
-// Adds a sprite just linked into the list: it goes under its farther neighbour when that
-// one has no nearer subtree, else under its nearer neighbour, which then has no farther
-// one. Rotations lift it while its priority is higher. (Equal priorities stop the lift.)
-void AddToDepthTree(const EffectSprite* s) {
+// Adds a sprite to the tree between two nodes that are neighbours in its in-order walk
+// (-1: none that side): under the farther one when that has no nearer subtree, else under
+// the nearer one, which then has no farther subtree. Rotations lift it while its priority
+// is higher (equal priorities stop the lift).
+void AddToDepthTree(const EffectSprite* s, int farther, int nearer) {
     DepthNode* n = depthTree.nodes;
     const int slot = SlotOf(s);
-    n[slot] = {s->depth, {-1, -1}, -1, TreePriority(slot)};
-    const int farther = s->farther != nullptr ? SlotOf(s->farther) : -1;
-    if (farther >= 0 && n[farther].child[1] < 0) {
-        n[slot].parent = int16_t(farther);
-        n[farther].child[1] = int16_t(slot);
-    } else {
-        const int nearer = SlotOf(s->nearer);
-        n[slot].parent = int16_t(nearer);
-        n[nearer].child[0] = int16_t(slot);
-    }
+    const bool underFarther = farther >= 0 && n[farther].child[1] < 0;
+    const int parent = underFarther ? farther : nearer;
+    n[slot] = {s->depth, {-1, -1}, int16_t(parent), TreePriority(slot)};
+    n[parent].child[underFarther ? 1 : 0] = int16_t(slot);
     while (n[slot].parent >= 0 && n[slot].priority > n[n[slot].parent].priority) RotateUp(slot);
 }
 
+// Where a new depth's place is found by the tree.
+struct TreePlace {
+    bool descended = false;
+    int farther = -1, nearer = -1;  // the tree's nodes on either side of the place
+};
+
 // Where the walk from l for a new depth d stops: walking nearer (d below l's depth), at the
-// last sprite whose depth is at least d; walking farther, the first whose depth is at
-// most d. A short walk first, then the tree.
-EffectSprite* WalkTarget(EffectSprite* l, float d, bool towardNear) {
+// last sprite whose depth is at least d; walking farther, at the first whose depth is at
+// most d. A short walk first; then a descent of the tree. The tree holds only the sprites
+// a descent placed or walked past (and the frame's first), so the descent may stop short
+// of the place, never beyond it; the rest is walked here and every sprite passed joins
+// the tree, so no sprite is walked past twice after a descent.
+EffectSprite* WalkTarget(EffectSprite* l, float d, bool towardNear, TreePlace* place) {
     EffectSprite* at = l;
     for (int step = 0; step < depthTree.walkBudget; ++step) {
         EffectSprite* next = towardNear ? at->nearer : at->farther;
         if (next == nullptr || (towardNear ? !(next->depth >= d) : !(next->depth <= d))) {
-            depthTree.walkBudget = kLongWalk;
+            depthTree.walkBudget = std::min(2 * depthTree.walkBudget, kLongWalk);
             return at;
         }
         at = next;
     }
     depthTree.walkBudget = kShortWalk;
+    // A node passes when the new sprite goes after it in the list.
     const DepthNode* nodes = depthTree.nodes;
     int farther = -1, nearer = -1;
-    if (towardNear) {
-        for (int n = depthTree.root; n >= 0;) {
-            const bool pass = nodes[n].depth >= d;
-            farther = pass ? n : farther;
-            n = nodes[n].child[pass];
-        }
-        return farther >= 0 ? &effectSprites[farther] : at;
-    }
     for (int n = depthTree.root; n >= 0;) {
-        const bool pass = nodes[n].depth > d;
+        const bool pass = towardNear ? nodes[n].depth >= d : nodes[n].depth > d;
+        farther = pass ? n : farther;
         nearer = pass ? nearer : n;
         n = nodes[n].child[pass];
     }
-    return nearer >= 0 ? &effectSprites[nearer] : at;
+    if (towardNear) {
+        if (farther >= 0) at = &effectSprites[farther];
+        while (at->nearer != nullptr && at->nearer->depth >= d) {
+            at = at->nearer;
+            AddToDepthTree(at, farther, nearer);
+            farther = SlotOf(at);
+        }
+    } else {
+        if (nearer >= 0) at = &effectSprites[nearer];
+        while (at->farther != nullptr && at->farther->depth <= d) {
+            at = at->farther;
+            AddToDepthTree(at, farther, nearer);
+            nearer = SlotOf(at);
+        }
+    }
+    *place = {true, farther, nearer};
+    return at;
 }
 
 }  // namespace
@@ -434,7 +449,8 @@ void QueueEffectSprite(const Vector3& position, float rotation, float size, Colo
         const bool towardNear = s->depth < l->depth;
         // While every depth compares, the walks below start where they would end.
         if (std::isnan(s->depth)) depthTree.unordered = true;
-        if (!depthTree.unordered) l = WalkTarget(l, s->depth, towardNear);
+        TreePlace place;
+        if (!depthTree.unordered) l = WalkTarget(l, s->depth, towardNear, &place);
         if (towardNear) {
             while (l->nearer != nullptr && l->nearer->depth >= s->depth) l = l->nearer;
             s->farther = l;
@@ -451,7 +467,7 @@ void QueueEffectSprite(const Vector3& position, float rotation, float size, Colo
                 farthestEffectSprite = s;
             l->farther = s;
         }
-        if (!depthTree.unordered) AddToDepthTree(s);
+        if (!depthTree.unordered && place.descended) AddToDepthTree(s, place.farther, place.nearer);
     }
     lastEffectSprite = s;
     ++effectSpriteCount;

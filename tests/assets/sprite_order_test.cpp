@@ -114,6 +114,25 @@ TEST_F(SpriteOrderTest, RandomScenesQueueInThePlainInsertionOrder) {
         }
 }
 
+// Long runs placed by short walks (each sprite a little nearer than the last), then
+// scattered sprites whose places lie inside those runs.
+TEST_F(SpriteOrderTest, RunsThenScatteredSpritesQueueInThePlainInsertionOrder) {
+    for (int seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(seed);
+        SetRandomState(seed);
+        std::vector<EffectSprite> calls;
+        for (int i = 0; i < 3000; ++i) {
+            EffectSprite s{};
+            const float run = float(i / 500) * 100.0f - 300.0f;
+            s.position = i < 2000 ? Vector3(0, run - float(i % 500) * 0.1f, 0) : Vector3(0, RandomSigned(320.0f), 0);
+            s.size = 1.0f;
+            calls.push_back(s);
+        }
+        QueueBoth(calls);
+        DrawEffectSprites();
+    }
+}
+
 // Depths that are infinite, signed zeros, and (from one sprite on) NaN, which leaves the
 // list out of order: the queue still places every sprite where the plain walk does. (The
 // near face itself refuses depths below minus the size, so none is minus infinity.)
