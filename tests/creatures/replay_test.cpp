@@ -5,17 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "core/app/app.h"
 #include "core/app/game_state.h"
+#include "core/assets/animation.h"
 #include "core/assets/particles.h"
 #include "core/input/input.h"
 #include "core/math/random.h"
 #include "core/render/device.h"
 #include "tests/creatures/creature_fixture.h"
+#include "tests/level/level_fixture.h"
 #include "world/gameplay/gameplay.h"
 #include "world/gameplay/state_hash.h"
+#include "world/level/level_loader.h"
 
 namespace creature_test {
 namespace {
@@ -28,6 +32,28 @@ public:
         levelTime += float(tickMs);
     }
 };
+
+// Test monsters as the loader's pools hand them out: each load puts one into its starting
+// state, walking, with the kind's model when the Data is there.
+class PoolMonster : public TestMonster {
+public:
+    bool Load(const char* path) override {
+        if (withModels) Character::Load(path);
+        Animation* stand = animationLibrary.Find("stand.anm");
+        pauseAnimation = walkAnimation = stand != nullptr ? stand : animationLibrary.Load("stand.anm");
+        Reset();
+        walker = true;
+        return true;
+    }
+    static inline bool withModels = false;
+};
+
+PoolMonster poolMonsters[4][kMonsterPoolSize];
+
+template <int Kind>
+Creature* PoolSlot(int slot) {
+    return &poolMonsters[Kind][slot];
+}
 
 // The 600 words: held moves of varying length with pushes, dances, kicks, weapon and use
 // presses and the health cheat between them.
@@ -85,9 +111,44 @@ protected:
         float health = kHeroMaxHealth;
     };
 
+    // The same kind of level as a map read by the loader, its monsters spawned from pools.
+    void LoadMapLevel() {
+        SetUp();
+        ClearObjects();
+        PoolMonster::withModels = WithModels();
+        level_test::MadeObjects().clear();
+        level_test::InstallRecordingMakers();
+        monsterPoolSlots[0] = PoolSlot<0>;
+        monsterPoolSlots[1] = PoolSlot<1>;
+        monsterPoolSlots[2] = PoolSlot<2>;
+        monsterPoolSlots[3] = PoolSlot<3>;
+        level_test::AddEmptyTemplates();
+        level_test::PutInCatalogue(level_test::LevelText({
+            "..............",
+            "..............",
+            "..............",
+            "..............",
+            "..............",
+            ".....\xC3........",  // the hero at corner (6, 6)
+            "..............",
+            ".....#....M...",  // a box right below him; a vilka
+            "..........1...",
+            ".........\xF7....",  // the clock
+            "..\xED...........",
+            "...M<.....\xFD...",  // a sniper facing -x
+            "...2..........",
+            "..............",
+        }));
+        LoadLevel(0, 0);
+        InstallSoundNames();
+        gameRandomState = GetRandomState();
+    }
+
     // Per-tick hashes until the end's first tick; frameMs 0 means no frames.
-    std::vector<uint64_t> Run(float frameMs, Events* events = nullptr) {
-        BuildLevel();
+    std::vector<uint64_t> Run(float frameMs, Events* events = nullptr) { return Run(frameMs, [this] { BuildLevel(); }, events); }
+
+    std::vector<uint64_t> Run(float frameMs, const std::function<void()>& build, Events* events = nullptr) {
+        build();
         const std::vector<uint16_t> words = Script();
         std::memcpy(replayBuffer, words.data(), words.size() * sizeof(uint16_t));
         replayLength = int(words.size());
@@ -144,6 +205,20 @@ TEST_F(ReplayTest, SameHashesUnderEveryFrameSchedule) {
             }
         EXPECT_EQ(first, hashes.size()) << "first differing tick";
     }
+}
+
+TEST_F(ReplayTest, LoadedMapHashesAlikeUnderEveryFrameSchedule) {
+    Events events;
+    const std::vector<uint64_t> reference = Run(0.0f, [this] { LoadMapLevel(); }, &events);
+    ASSERT_GE(reference.size(), 100u);
+    EXPECT_EQ(monsterCount, 2);
+    EXPECT_TRUE(events.pushed);
+    for (float frameMs : {33.0f, 7.0f, 100.0f}) {
+        SCOPED_TRACE(frameMs);
+        EXPECT_EQ(Run(frameMs, [this] { LoadMapLevel(); }), reference);
+    }
+    ClearLevel();
+    for (auto& slot : monsterPoolSlots) slot = nullptr;
 }
 
 TEST_F(ReplayTest, TheScriptWalksPushesDancesAndMeetsTheMonsters) {
