@@ -21,7 +21,6 @@
 #include "flow/states/logo_state.h"
 #include "flow/states/menu_state.h"
 #include "tests/flow/flow_fixture.h"
-#include "tests/support/game_window.h"
 #include "tests/support/read_back.h"
 
 namespace {
@@ -32,15 +31,7 @@ bool UseGl() {
 }
 
 // The game loaded once for the frame benchmarks, on the chosen backend.
-bool Game() {
-    static bool loaded = [] {
-        std::string dir = flow_test::BuiltDataOrSkip();
-        if (dir.empty()) return false;
-        if (UseGl() && !test_support::OpenGameTestWindow()) return false;
-        return flow_test::LoadGameOnce(dir, UseGl() ? D3D8Backend::OpenGL : D3D8Backend::Null);
-    }();
-    return loaded;
-}
+bool Game() { return flow_test::LoadedGame(UseGl() ? D3D8Backend::OpenGL : D3D8Backend::Null); }
 
 void Frames(benchmark::State& state, GameState& mode, void (*before)()) {
     if (!Game()) {

@@ -8,16 +8,12 @@
 
 #include "core/app/app.h"
 #include "core/app/game_state.h"
-#include "core/assets/animation.h"
-#include "core/assets/geom_object.h"
-#include "core/assets/skin_mesh.h"
-#include "core/assets/static_mesh.h"
 #include "core/math/random.h"
 #include "core/render/device.h"
-#include "core/resources/file_cache.h"
 #include "core/resources/settings.h"
-#include "core/resources/texture_cache.h"
 #include "platform/system/program_resources.h"
+#include "tests/support/built_data.h"
+#include "tests/support/game_window.h"
 #include "tests/support/paths.h"
 
 namespace fs = std::filesystem;
@@ -58,14 +54,20 @@ bool LoadGameOnce(const std::string& dataDir, D3D8Backend backend) {
 
 void ReleaseGame() {
     GameState::ReleaseGameData();
-    geomObjectLibrary.Clear();
-    staticMeshCache.Clear();
-    animationLibrary.Clear();
-    skinMeshCache.Clear();
-    textureCache.ReleaseAll();
-    if (d3dDevice) ReleaseDirect3D();
-    fileCache.FreeAll();
-    if (!previousDir.empty()) fs::current_path(previousDir);
+    test_support::BuiltData data;
+    data.previousDir = previousDir;
+    data.Close();
+}
+
+bool LoadedGame(D3D8Backend backend) {
+    static int state = 0;  // 0 not tried, 1 loaded, -1 failed
+    if (state == 0) {
+        std::string dir = BuiltDataOrSkip();
+        bool window = backend != D3D8Backend::OpenGL || test_support::OpenGameTestWindow();
+        state = !dir.empty() && window && LoadGameOnce(dir, backend) ? 1 : -1;
+        if (state == 1) std::atexit(ReleaseGame);
+    }
+    return state == 1;
 }
 
 void SetFrameTime(unsigned ms) {

@@ -3,8 +3,6 @@
 // process over a Data folder of the test's own making.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 
 #include "platform/d3d8/d3d8.h"
@@ -16,6 +14,10 @@ namespace flow_test {
 bool LoadGameOnce(const std::string& dataDir, D3D8Backend backend);
 // ReleaseGameData, the caches emptied, the device released, back to the previous folder.
 void ReleaseGame();
+// The game over the built Data folder, loaded the first time it is asked for (with the test
+// window for OpenGL) and released when the program ends; false when it cannot be loaded.
+// Only the first call's backend counts.
+bool LoadedGame(D3D8Backend backend);
 
 // A frame's clocks as the shell sets them.
 void SetFrameTime(unsigned ms);

@@ -24,17 +24,6 @@ namespace {
 
 using flow_test::SetFrameTime;
 
-bool gameLoaded = false;
-bool gameTried = false;
-
-class ReleaseAtEnd : public testing::Environment {
-public:
-    void TearDown() override {
-        if (gameLoaded) flow_test::ReleaseGame();
-        gameLoaded = false;
-    }
-};
-testing::Environment* const releaseAtEnd = testing::AddGlobalTestEnvironment(new ReleaseAtEnd);
 
 struct Picture {
     int w = 0, h = 0;
@@ -56,13 +45,7 @@ struct Picture {
 class Drawn : public testing::Test {
 protected:
     void SetUp() override {
-        if (!gameTried) {
-            gameTried = true;
-            std::string dir = flow_test::BuiltDataOrSkip();
-            if (!dir.empty() && test_support::OpenGameTestWindow())
-                gameLoaded = flow_test::LoadGameOnce(dir, D3D8Backend::OpenGL);
-        }
-        if (!gameLoaded) GTEST_SKIP() << "needs a display and the built Data folder";
+        if (!flow_test::LoadedGame(D3D8Backend::OpenGL)) GTEST_SKIP() << "needs a display and the built Data folder";
         SetFrameTime(0);
     }
     // One frame of the mode as the shell draws it, read back and saved.

@@ -159,28 +159,12 @@ TEST_F(LoaderDeathTest, MissingMarkedMeshStopsTheProgram) {
 // ---- the loaded game ----
 
 // The game is loaded once, by the first test that needs it (so the children of the death
-// tests, which run only their own test, never load it), and released at the end.
-bool gameLoaded = false;
-bool gameTried = false;
-
-class ReleaseAtEnd : public testing::Environment {
-public:
-    void TearDown() override {
-        if (gameLoaded) flow_test::ReleaseGame();
-        gameLoaded = false;
-    }
-};
-testing::Environment* const releaseAtEnd = testing::AddGlobalTestEnvironment(new ReleaseAtEnd);
+// tests, which run only their own test, never load it).
 
 class Loaded : public testing::Test {
 protected:
     void SetUp() override {
-        if (!gameTried) {
-            gameTried = true;
-            std::string dir = flow_test::BuiltDataOrSkip();
-            if (!dir.empty()) gameLoaded = flow_test::LoadGameOnce(dir, D3D8Backend::Null);
-        }
-        if (!gameLoaded) GTEST_SKIP() << "no built Data folder";
+        if (!flow_test::LoadedGame(D3D8Backend::Null)) GTEST_SKIP() << "no built Data folder";
         SetFrameTime(0);
     }
 };
