@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/app/app.h"
+#include "core/assets/animation.h"
 #include "core/math/random.h"
 #include "world/creatures/creature.h"
 #include "world/creatures/hero.h"
@@ -74,6 +75,8 @@ void HashCharacter(StateHasher& h, const Character& c) {
     h.Float(c.speedFactor);
     h.Float(c.tickFadeElapsed);
     h.Float(c.blendDuration);
+    // The animation the tick chose last (frames switch `animation` when a fade ends).
+    if (c.blendTarget) h.Bytes(c.blendTarget->name, sizeof c.blendTarget->name);
 }
 
 void HashCreature(StateHasher& h, const Creature& c) {
@@ -120,6 +123,11 @@ void HashHero(StateHasher& h) {
     h.Int(lastAttemptWon);
     for (int i = 0; i < kHudPromptCount; ++i) h.Int(hudPrompts[i]);
     h.Int(currentSign);
+    for (const auto& cell : hero.pushReserved) {
+        h.Int(cell[0]);
+        h.Int(cell[1]);
+    }
+    h.Int(hero.pushReservedSet);
 }
 
 void HashObjects(StateHasher& h) {
