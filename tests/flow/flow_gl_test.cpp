@@ -48,6 +48,7 @@ protected:
         if (!flow_test::LoadedGame(D3D8Backend::OpenGL)) GTEST_SKIP() << "needs a display and the built Data folder";
         SetFrameTime(0);
     }
+public:
     // One frame of the mode as the shell draws it, read back and saved.
     static Picture Draw(GameState& mode, const std::string& name) {
         ClearTarget(Color::FromPacked(0));
@@ -64,6 +65,7 @@ protected:
             test_support::WritePng(test_support::BuildDir() + "/flow_" + name + ".png", p.w, p.h, p.pixels);
         return p;
     }
+protected:
     // A few frames, so the shown model is posed and in view, then the picture.
     static Picture Settle(int page, const std::string& name) {
         MenuState::SetPage(page);
@@ -102,20 +104,8 @@ TEST_F(Drawn, LogoFadesIn) {
 
 // The lightmap only darkens: ground away from the casters is as bright as without it, and
 // the casters' shadows (the hero's among them) are darker.
-TEST_F(Drawn, LightmapDarkensOnlyUnderCasters) {
-    menuCameraClock = 2000.0f;
-    Picture lit = Settle(kScenePageMain, "menu_main_phase0");
-    TextureEntry* kept = lightmapTexture;
-    lightmapTexture = nullptr;
-    Picture bare = Draw(menuState, "menu_main_no_lightmap");
-    lightmapTexture = kept;
-    ASSERT_FALSE(lit.pixels.empty());
-    ASSERT_EQ(lit.pixels.size(), bare.pixels.size());
-    // The lower part of the picture is ground and plants; the logo sits bottom left.
-    int x0 = lit.w / 3, y0 = lit.h / 3;
-    double ratio = lit.Mean(x0, y0, lit.w, lit.h) / bare.Mean(x0, y0, lit.w, lit.h);
-    EXPECT_GT(ratio, 0.85) << "the ground inside the lightmap keeps its brightness";
-    EXPECT_LE(ratio, 1.01);
+// Pixels of lit at least 15% darker than in bare, and pixels brighter at all.
+std::pair<int, int> Darkened(const Picture& lit, const Picture& bare) {
     int darker = 0, brighter = 0;
     for (int y = 0; y < lit.h; ++y)
         for (int x = 0; x < lit.w; ++x) {
@@ -123,9 +113,45 @@ TEST_F(Drawn, LightmapDarkensOnlyUnderCasters) {
             if (a * 100 < b * 85) ++darker;
             if (a > b + 6) ++brighter;
         }
+    return {darker, brighter};
+}
+
+// The main page with and without the lightmap, at a frame of 0 ms so both see one scene.
+std::pair<Picture, Picture> WithAndWithoutLightmap(const std::string& name) {
+    Picture lit = Drawn::Draw(menuState, name);
+    TextureEntry* kept = lightmapTexture;
+    lightmapTexture = nullptr;
+    Picture bare = Drawn::Draw(menuState, name.empty() ? "" : name + "_no_lightmap");
+    lightmapTexture = kept;
+    return {lit, bare};
+}
+
+// The lightmap only darkens: ground away from the casters is as bright as without it, and
+// the casters' shadows are darker, the hero's among them.
+TEST_F(Drawn, LightmapDarkensOnlyUnderCasters) {
+    menuCameraClock = 2000.0f;
+    Settle(kScenePageMain, "");
+    auto [lit, bare] = WithAndWithoutLightmap("menu_main_phase0");
+    ASSERT_FALSE(lit.pixels.empty());
+    ASSERT_EQ(lit.pixels.size(), bare.pixels.size());
+    // The lower part of the picture is ground and plants; the logo sits bottom left.
+    int x0 = lit.w / 3, y0 = lit.h / 3;
+    double ratio = lit.Mean(x0, y0, lit.w, lit.h) / bare.Mean(x0, y0, lit.w, lit.h);
+    EXPECT_GT(ratio, 0.85) << "the ground inside the lightmap keeps its brightness";
+    EXPECT_LE(ratio, 1.01);
+    auto [darker, brighter] = Darkened(lit, bare);
     EXPECT_GT(darker, 300) << "the casters' shadows darken the ground";
     EXPECT_LT(darker, lit.w * lit.h / 4);
     EXPECT_EQ(brighter, 0);
+
+    // Without the hero (out of view, so neither drawn nor casting) fewer pixels are darkened.
+    Vector3 at = menuHero.position;
+    menuHero.position = Vector3(5000.0f, 5000.0f, 0.0f);
+    Drawn::Draw(menuState, "");  // his Update finds him out of view
+    auto [litAlone, bareAlone] = WithAndWithoutLightmap("");
+    menuHero.position = at;
+    int withoutHero = Darkened(litAlone, bareAlone).first;
+    EXPECT_GT(darker - withoutHero, 150) << "the hero's shadow";
 }
 
 TEST_F(Drawn, MenuPages) {
