@@ -26,6 +26,7 @@
 #include "core/resources/texture_cache.h"
 #include "core/sound/sound.h"
 #include "flow/flow/loader_steps.h"
+#include "flow/menu/menu_pages.h"
 #include "flow/states/logo_state.h"
 #include "flow/states/menu_state.h"
 #include "tests/flow/flow_fixture.h"
@@ -325,7 +326,17 @@ TEST_F(Logo, EndsAfter4100MsWithTheMainPage) {
     logoState.Update();
     EXPECT_EQ(stateChangePending, 1);
     EXPECT_EQ(nextState, &menuState);
-    stateChangePending = 0;
+    // The switch at the end of the frame, then the menu's frames show the page "main".
+    GameState::ProcessRequests();
+    EXPECT_EQ(currentState, &menuState);
+    for (int i = 0; i < 30; ++i) {
+        SetFrameTime(33);
+        menuState.Render();
+    }
+    ASSERT_NE(currentMenuPage, nullptr);
+    EXPECT_STREQ(currentMenuPage->name, "main");
+    currentState = &logoState;
+    logoState.pendingKey = 0;
 }
 
 // The first frames last 0 ms until the clock moves: the jingle is asked for once.
