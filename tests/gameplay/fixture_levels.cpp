@@ -3,9 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/app/app.h"
 #include "core/app/game_state.h"
 #include "core/resources/file_cache.h"
 #include "core/resources/settings.h"
+#include "world/creatures/creature.h"
 #include "world/gameplay/gameplay.h"
 #include "world/level/catalogue.h"
 
@@ -85,6 +87,12 @@ bool StartLevel(const std::string& text) {
     GameState::SetNextState(&gameplayState);
     GameState::ProcessRequests();
     return currentState == &gameplayState;
+}
+
+void KillMonsters() {
+    for (int i = 0; i < monsterCount && i < kMaxMonsters; ++i)
+        if (monsters[i] && monsters[i]->active && monsters[i]->health > 0.0f) monsters[i]->Hit(monsters[i]->health + 100.0f);
+    for (int t = 0; t < 40 && !allMonstersDead; ++t) TimerTick();
 }
 
 void DismissTitle() {

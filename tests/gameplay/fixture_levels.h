@@ -22,5 +22,8 @@ std::string FullLevel128();
 bool StartLevel(const std::string& text);
 // Dismisses the title, as a key would (the tick resumes).
 void DismissTitle();
+// Strikes every living monster dead, as a blast would (tick code: call between ticks), and
+// runs the ticks their deaths take, so the exit opens.
+void KillMonsters();
 
 }  // namespace gameplay_test

@@ -122,6 +122,7 @@ protected:
 
 TEST_F(GameplayImage, FrameShadowsFallAwayFromTheSunAndLitTopsAndRedBolts) {
     gameplay_test::DismissTitle();
+    gameplay_test::KillMonsters();
     for (int t = 0; t < 10; ++t) TimerTick();
     std::vector<uint32_t> pixels = DrawFrames(30, 16.0f);
     Save(pixels, "gameplay_frame.png");
@@ -169,7 +170,7 @@ TEST_F(GameplayImage, FrameShadowsFallAwayFromTheSunAndLitTopsAndRedBolts) {
         levelGrid[14][14].flags &= uint16_t(~CellHasObject);
     }
 
-    // The exit is open (no monster lives): its bolts add red along the lines from its top to
+    // The exit is open (its monster is dead): its bolts add red along the lines from its top to
     // its posts, more red than green, against the same frame with the exit closed.
     const float half = levelHalfExtent;
     for (int i = 0; i < levelObjectCount; ++i)

@@ -16,6 +16,7 @@
 #include "flow/menu/menu_pages.h"
 #include "tests/gameplay/fixture_levels.h"
 #include "tests/gameplay/level_fixture.h"
+#include "world/creatures/creature.h"
 #include "world/creatures/hero.h"
 #include "world/gameplay/gameplay.h"
 #include "world/gameplay/state_hash.h"
@@ -48,6 +49,8 @@ TEST_F(PlayTest, WalkedToTheExitTheLevelAsksForVictoryAndIsSavedAsPassed) {
     gameplay_test::DismissTitle();
     EXPECT_EQ(levelIntroActive, 0);
     EXPECT_EQ(tickSuspended, 0);
+    gameplay_test::KillMonsters();  // the exit opens only once every monster is dead
+    ASSERT_TRUE(allMonstersDead);
 
     int ticks = 0;
     while (!levelWon && ticks < 600) {

@@ -123,11 +123,14 @@ void HashHero(StateHasher& h) {
     h.Int(lastAttemptWon);
     for (int i = 0; i < kHudPromptCount; ++i) h.Int(hudPrompts[i]);
     h.Int(currentSign);
-    for (const auto& cell : hero.pushReserved) {
-        h.Int(cell[0]);
-        h.Int(cell[1]);
-    }
+    // The pair means something only while it is set; a level load clears the flag alone.
     h.Int(hero.pushReservedSet);
+    if (hero.pushReservedSet) {
+        for (const auto& cell : hero.pushReserved) {
+            h.Int(cell[0]);
+            h.Int(cell[1]);
+        }
+    }
 }
 
 void HashObjects(StateHasher& h) {
