@@ -235,6 +235,7 @@ Result Run(const Options& options) {
             if (options.trace)
                 std::fprintf(options.trace, "%d %04x %016llx\n", tick, unsigned(inputWord),
                              static_cast<unsigned long long>(hash));
+            if (options.afterTick) options.afterTick(tick, hash);
             result.ticks = tick;
             if (levelWon || levelLost) {
                 result.outcome = levelWon ? Outcome::Victory : Outcome::Defeat;

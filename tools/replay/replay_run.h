@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,11 @@ namespace replay {
 enum class Outcome { None, Victory, Defeat };
 
 struct Options {
-    std::vector<int> frameTimesMs{33};  // cycled; each 1..1000
+    std::vector<int> frameTimesMs{33};  // cycled; each 0..1000, not all 0
     int maxTicks = -1;                  // < 0: the recording's words + 300
     std::FILE* trace = nullptr;         // one line a tick: tick, input word, hash
+    // Called after every tick's hash, under the simulation lock: tests check the state.
+    std::function<void(int tick, uint64_t hash)> afterTick;
 };
 
 struct Result {
