@@ -1,6 +1,7 @@
 // A level holding two monsters of every kind, a bomb-setting hero walking about, replayed
 // headless through the replay tool's own path under several frame schedules: the chained
-// per-tick hashes and the summaries agree.
+// per-tick hashes and the summaries agree, and after every tick each standing monster
+// carries its mark on the four cells around its mark corner.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,9 @@
 
 #include "tests/support/paths.h"
 #include "tools/replay/replay_run.h"
+#include "world/creatures/creature.h"
+#include "world/creatures/directions.h"
+#include "world/level/level_grid.h"
 
 namespace {
 
@@ -54,21 +58,56 @@ std::vector<uint16_t> Wandering(int count) {
     return words;
 }
 
+// The first monster whose mark is missing between ticks, as text; empty when every active,
+// standing monster has CellHasMonster and its own index on the block of its mark corner.
+std::string MissingMark() {
+    for (int i = 0; i < monsterCount; ++i) {
+        const Creature* m = monsters[i];
+        if (m == nullptr || !m->active || m->state == CreatureDying) continue;
+        int x = 0, y = 0;
+        WorldToCell(&x, &y, m->position, -directionVectors[m->facing & 7]);
+        for (int cx = x - 1; cx <= x; ++cx)
+            for (int cy = y - 1; cy <= y; ++cy) {
+                if (cx < 0 || cy < 0 || cx >= levelSize || cy >= levelSize) return "monster " + std::to_string(i) + " off the grid";
+                const LevelCell& c = levelGrid[cx][cy];
+                if (!(c.flags & CellHasMonster) || c.creatureIndex != m->creatureIndex)
+                    return "monster " + std::to_string(i) + " at cell " + std::to_string(cx) + "," + std::to_string(cy);
+            }
+    }
+    return "";
+}
+
 TEST(MonstersReplay, EveryKindReplaysTheSameUnderEveryFrameSchedule) {
     std::string error;
     if (!replay::OpenGame(test_support::DataDir(), &error)) GTEST_SKIP() << error;
     const std::vector<unsigned char> level = MonsterLevel();
     const std::vector<uint16_t> words = Wandering(2000);
-    const std::vector<std::vector<int>> schedules = {{33}, {7}, {100}, {8, 8, 9, 8}, {1, 20, 50}};
+    const std::vector<std::vector<int>> schedules = {{33}, {7}, {100}, {8, 8, 9, 8}, {1, 20, 50}, {0, 11, 0, 22}};
     std::string first;
+    std::vector<uint64_t> firstHashes;
     for (const auto& frames : schedules) {
         SCOPED_TRACE(frames.size());
         ASSERT_TRUE(replay::StartReplay(level, "t_monsters", words, &error)) << error;
         replay::Options options;
         options.frameTimesMs = frames;
+        std::vector<uint64_t> hashes;
+        std::string broken;
+        options.afterTick = [&](int tick, uint64_t hash) {
+            hashes.push_back(hash);
+            if (broken.empty()) {
+                const std::string missing = MissingMark();
+                if (!missing.empty()) broken = "tick " + std::to_string(tick) + ": " + missing;
+            }
+        };
         const std::string summary = replay::SummaryLine(replay::Run(options));
-        if (first.empty()) first = summary;
+        EXPECT_EQ(broken, "");
+        if (first.empty()) {
+            first = summary;
+            firstHashes = hashes;
+        }
         EXPECT_EQ(summary, first);
+        ASSERT_EQ(hashes.size(), firstHashes.size());
+        for (size_t t = 0; t < hashes.size(); ++t) ASSERT_EQ(hashes[t], firstHashes[t]) << "tick " << t + 1;
     }
     EXPECT_EQ(first.find("monsters=8"), std::string::npos);  // something happened to them
     replay::CloseGame();

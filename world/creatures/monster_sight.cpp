@@ -5,6 +5,7 @@
 #include "world/creatures/creature.h"
 #include "world/creatures/directions.h"
 #include "world/creatures/hero.h"
+#include "world/creatures/monster.h"
 #include "world/level/level_grid.h"
 
 uint8_t pathGrid[kPathWindow][kPathWindow];
@@ -51,10 +52,10 @@ bool Creature::HasLineOfFire() const {
     return true;
 }
 
-bool Creature::FindPathStep(int targetX, int targetY) {
+int PathWaveCandidates(int cellX, int cellY, int targetX, int targetY, int* candidates) {
     const int dx = targetX > cellX ? targetX - cellX : cellX - targetX;
     const int dy = targetY > cellY ? targetY - cellY : cellY - targetY;
-    if (dx >= kPathWindow || dy >= kPathWindow) return false;
+    if (dx >= kPathWindow || dy >= kPathWindow) return 0;
     std::memset(pathGrid, 0, sizeof pathGrid);
     const int left = (targetX < cellX ? targetX : cellX) - (kPathWindow - dx) / 2;
     const int top = (targetY < cellY ? targetY : cellY) - (kPathWindow - dy) / 2;
@@ -62,7 +63,6 @@ bool Creature::FindPathStep(int targetX, int targetY) {
     const int sx = cellX - left, sy = cellY - top;
     pathGrid[tx][ty] = 1;
 
-    int candidates[kDirectionCount];
     int candidateCount = 0;
     bool found = false;
     // Levels live in bytes: level 256 is stored as 0 and the pass after it finds nothing
@@ -91,7 +91,72 @@ bool Creature::FindPathStep(int targetX, int targetY) {
         }
         if (found || !changed) break;
     }
-    if (!found) return false;
+    return found ? candidateCount : 0;
+}
+
+int PathQueueCandidates(int cellX, int cellY, int targetX, int targetY, int* candidates) {
+    const int dx = targetX > cellX ? targetX - cellX : cellX - targetX;
+    const int dy = targetY > cellY ? targetY - cellY : cellY - targetY;
+    if (dx >= kPathWindow || dy >= kPathWindow) return 0;
+    const int left = (targetX < cellX ? targetX : cellX) - (kPathWindow - dx) / 2;
+    const int top = (targetY < cellY ? targetY : cellY) - (kPathWindow - dy) / 2;
+    const int tx = targetX - left, ty = targetY - top;
+    const int sx = cellX - left, sy = cellY - top;
+    if (tx == sx && ty == sy) return 0;
+    if (!IsCornerClear(cellX, cellY, kPathSearchMask)) return 0;
+
+    // Steps from the target, -1 unreached; the searcher is never entered. A cell 255 steps
+    // out is not expanded (the wave stores its level as 0), so 255 steps is the reach.
+    int16_t steps[kPathWindow][kPathWindow];
+    std::memset(steps, 0xFF, sizeof steps);
+    int16_t queue[kPathWindow * kPathWindow];
+    int head = 0, tail = 0;
+    steps[tx][ty] = 0;
+    queue[tail++] = int16_t(tx * kPathWindow + ty);
+    int found = -1;  // steps of the cells next to the searcher that reach it
+    int near[kDirectionCount];
+    int nearCount = 0;
+    while (head < tail) {
+        const int i = queue[head] / kPathWindow, j = queue[head] % kPathWindow;
+        ++head;
+        const int k = steps[i][j];
+        if (found >= 0 && k > found) break;
+        if (k >= 255) break;
+        for (int d = 0; d < kDirectionCount; ++d) {
+            const int ni = i + directionSteps[d][0];
+            const int nj = j + directionSteps[d][1];
+            if (ni < 0 || nj < 0 || ni >= kPathWindow || nj >= kPathWindow) continue;
+            if (ni == sx && nj == sy) {
+                if (found < 0) found = k;
+                near[nearCount++] = i * kPathWindow + j;
+                break;
+            }
+            if (steps[ni][nj] >= 0) continue;
+            if (!IsCornerClear(left + ni, top + nj, kPathSearchMask)) continue;
+            steps[ni][nj] = int16_t(k + 1);
+            queue[tail++] = int16_t(ni * kPathWindow + nj);
+        }
+    }
+    if (found < 0) return 0;
+    // The wave lists them by the neighbour's window x, then y.
+    for (int a = 1; a < nearCount; ++a)
+        for (int b = a; b > 0 && near[b - 1] > near[b]; --b) {
+            const int t = near[b];
+            near[b] = near[b - 1];
+            near[b - 1] = t;
+        }
+    for (int n = 0; n < nearCount; ++n) {
+        const int i = near[n] / kPathWindow, j = near[n] % kPathWindow;
+        for (int d = 0; d < kDirectionCount; ++d)
+            if (i + directionSteps[d][0] == sx && j + directionSteps[d][1] == sy) candidates[n] = (d + 4) & 7;
+    }
+    return nearCount;
+}
+
+bool Creature::FindPathStep(int targetX, int targetY) {
+    int candidates[kDirectionCount];
+    const int candidateCount = PathWaveCandidates(cellX, cellY, targetX, targetY, candidates);
+    if (candidateCount == 0) return false;
 
     float best = 10.0f;
     int choice = candidates[0];
