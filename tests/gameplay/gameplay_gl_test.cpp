@@ -18,6 +18,7 @@
 #include "core/resources/file_cache.h"
 #include "platform/system/program_resources.h"
 #include "tests/gameplay/fixture_levels.h"
+#include "tests/gameplay/level_fixture.h"
 #include "tests/support/built_data.h"
 #include "tests/support/paths.h"
 #include "tests/support/png.h"
@@ -56,23 +57,10 @@ public:
 
 class GameplayImage : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "rg-no-audio", 1);
-        char pattern[] = "/tmp/rg-gameplay-gl-XXXXXX";
-        if (mkdtemp(pattern)) setenv("XDG_CONFIG_HOME", pattern, 1);
-        if (!data.Open("textures.dat", D3D8Backend::OpenGL)) return;
-        static unsigned char noMusic[16] = {};
-        if (!FindProgramResource(106, "Music")) fileCache.Add("106.Music", int(sizeof noMusic), noMusic, false);
-        tickMs = kTickPeriodMs;
-        gameSpeed = 1.0f;
-        projectionMatrix.PerspectiveFovLH(kPi / 4.0f, 640.0f / 480.0f, 1.0f, 1500.0f);
-        ready = GameState::LoadGameData() != 0;
-        appActive = 1;
-    }
+    static void SetUpTestSuite() { ready = gameplay_test::OpenGame(data, D3D8Backend::OpenGL, &configFolder); }
     static void TearDownTestSuite() {
-        if (ready) GameState::ReleaseGameData();
+        gameplay_test::CloseGame(data, configFolder);
         ready = false;
-        data.Close();
     }
     void SetUp() override {
         if (!ready) GTEST_SKIP() << "no display or no Data folder at " << data.dataDir;
@@ -118,6 +106,7 @@ protected:
 
     static inline test_support::BuiltData data;
     static inline bool ready = false;
+    static inline std::string configFolder;
 };
 
 TEST_F(GameplayImage, FrameShadowsFallAwayFromTheSunAndLitTopsAndRedBolts) {

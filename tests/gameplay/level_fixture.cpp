@@ -17,30 +17,37 @@
 
 namespace gameplay_test {
 
-void LevelPlayTest::SetUpTestSuite() {
+bool OpenGame(test_support::BuiltData& data, D3D8Backend backend, std::string* configFolder) {
     char pattern[] = "/tmp/rg-gameplay-config-XXXXXX";
-    if (mkdtemp(pattern)) configFolder = pattern;
-    setenv("XDG_CONFIG_HOME", configFolder.c_str(), 1);
+    if (mkdtemp(pattern)) *configFolder = pattern;
+    setenv("XDG_CONFIG_HOME", configFolder->c_str(), 1);
     // No audio device: the game runs silent, as it does when the audio library cannot start.
     setenv("SDL_AUDIODRIVER", "rg-no-audio", 1);
     InitMathTables();
-    if (!data.Open("textures.dat", D3D8Backend::Null)) return;
+    if (!data.Open("textures.dat", backend)) return false;
     // A build without content has no music module: sound is off, so any bytes stand in.
     static unsigned char noMusic[16] = {};
     if (!FindProgramResource(106, "Music")) fileCache.Add("106.Music", int(sizeof noMusic), noMusic, false);
     tickMs = kTickPeriodMs;
     gameSpeed = 1.0f;
     projectionMatrix.PerspectiveFovLH(kPi / 4.0f, 640.0f / 480.0f, 1.0f, 1500.0f);
-    ready = GameState::LoadGameData() != 0;
+    const bool loaded = GameState::LoadGameData() != 0;
     appActive = 1;
+    return loaded;
 }
 
-void LevelPlayTest::TearDownTestSuite() {
-    if (ready) GameState::ReleaseGameData();
-    ready = false;
+void CloseGame(test_support::BuiltData& data, const std::string& configFolder) {
+    if (data.ready) GameState::ReleaseGameData();
     data.Close();
     std::error_code ec;
     std::filesystem::remove_all(configFolder, ec);
+}
+
+void LevelPlayTest::SetUpTestSuite() { ready = OpenGame(data, D3D8Backend::Null, &configFolder); }
+
+void LevelPlayTest::TearDownTestSuite() {
+    CloseGame(data, configFolder);
+    ready = false;
 }
 
 void LevelPlayTest::SetUp() {
