@@ -189,7 +189,8 @@ int Monster::DrawDirection(bool straightOnly, int maxDraws, Open open) {
 // The path search's candidate first steps from corner (cellX, cellY) toward the target, in
 // the order the wave appends them (the neighbour's window x, then y); their count, 0 when
 // the search is refused or finds no way. The wave fills pathGrid as it goes; the queue
-// search gives the same answers from a breadth-first queue and leaves pathGrid alone.
+// search gives the same answers from a breadth-first queue and leaves pathGrid alone;
+// FindPathStep uses it.
 int PathWaveCandidates(int cellX, int cellY, int targetX, int targetY, int* candidates);
 int PathQueueCandidates(int cellX, int cellY, int targetX, int targetY, int* candidates);
 

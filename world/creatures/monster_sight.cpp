@@ -154,8 +154,10 @@ int PathQueueCandidates(int cellX, int cellY, int targetX, int targetY, int* can
 }
 
 bool Creature::FindPathStep(int targetX, int targetY) {
+    // The queue search: the wave's candidates in the wave's order (the monster tests hold
+    // the two equal), without rescanning the window once a level.
     int candidates[kDirectionCount];
-    const int candidateCount = PathWaveCandidates(cellX, cellY, targetX, targetY, candidates);
+    const int candidateCount = PathQueueCandidates(cellX, cellY, targetX, targetY, candidates);
     if (candidateCount == 0) return false;
 
     float best = 10.0f;
