@@ -57,8 +57,10 @@ TEST(MenuThreads, FramesResumeTheGameWhileTheTimerTicks) {
                                0, TIME_PERIODIC);
     int resumes = 0;
     std::uint32_t resumedAt = timeGetTime();
-    const std::uint32_t until = timeGetTime() + 600;
-    while (timeGetTime() < until) {
+    // Until the game has been resumed three times and ticked three times, however slowly
+    // a loaded machine lets the timer thread run; ten seconds at the most.
+    const std::uint32_t until = timeGetTime() + 10000;
+    while (timeGetTime() < until && !(resumes > 2 && mode.ticks > 2)) {
         {
             auto lock = LockSimulationForFrame();
             // The Escape key of the gameplay mode, once play has run a while.
