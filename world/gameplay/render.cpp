@@ -18,7 +18,7 @@
 #include "world/effects/lightning.h"
 #include "world/gameplay/camera.h"
 #include "world/gameplay/gameplay.h"
-#include "world/gameplay/stand_ins.h"
+#include "world/effects/projectiles.h"
 #include "world/level/level_grid.h"
 #include "world/level/level_loader.h"
 #include "world/objects/ground.h"
