@@ -35,43 +35,48 @@ const Quaternion kIdentityRotation(0.0f, 0.0f, 0.0f, 1.0f);
 // Four floats handled lane by lane. Each lane does the same single-precision operations
 // in the same order as the Vector3 and Matrix code, so the results are the same bits.
 typedef float Float4 __attribute__((vector_size(16)));
-
-Float4 Lanes(const Vector3& v) { return Float4{v.x, v.y, v.z, 0.0f}; }
-
-Float4 Row(const Matrix& m, int r) { return Float4{m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]}; }
-
 typedef int32_t Int4 __attribute__((vector_size(16)));
 typedef uint32_t UInt4 __attribute__((vector_size(16)));
 
 #define RG_LANES_INLINE inline __attribute__((always_inline))
 
+Float4 Lanes(const Vector3& v) { return Float4{v.x, v.y, v.z, 0.0f}; }
+
+Float4 Row(const Matrix& m, int r) { return Float4{m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]}; }
+
 RG_LANES_INLINE Float4 Select(Int4 mask, Float4 ifSet, Float4 otherwise) {
     return Float4((mask & Int4(ifSet)) | (~mask & Int4(otherwise)));
 }
 
-RG_LANES_INLINE Float4 Load4(const float* p) {
-    Float4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// FastSqrt of each lane.
-RG_LANES_INLINE Float4 FastSqrt4(Float4 x) {
+// FastSqrt of each lane whose bits are not 0 (a lane of +0 gives a meaningless value).
+RG_LANES_INLINE Float4 FastSqrtNonZero4(Float4 x) {
     const UInt4 b = UInt4(x);
     const UInt4 index = (b >> 8) & 0xFFFFu;
     const UInt4 mantissa = {sqrtTable[index[0]], sqrtTable[index[1]], sqrtTable[index[2]], sqrtTable[index[3]]};
-    const UInt4 r = ((((b - 0x3F800000u) >> 1) + 0x3F800000u) & 0x7F800000u) | mantissa;
-    return Float4(r & UInt4(b != 0u));
+    return Float4(((((b - 0x3F800000u) >> 1) + 0x3F800000u) & 0x7F800000u) | mantissa);
 }
 
-// Vector3::Normalize of four vectors given as their x, y and z lanes.
+// Vector3::Normalize of four vectors given as their x, y and z lanes. FastSqrt is 0 only
+// for a squared length of +0, where Normalize leaves the vector as it is: those lanes are
+// multiplied by 1 instead.
 RG_LANES_INLINE void Normalize4(Float4& x, Float4& y, Float4& z) {
-    const Float4 l = FastSqrt4(x * x + y * y + z * z);
-    const Int4 zero = l == Float4{};
-    const Float4 k = 1.0f / l;
-    x = Select(zero, x, x * k);
-    y = Select(zero, y, y * k);
-    z = Select(zero, z, z * k);
+    const Float4 lengthSq = x * x + y * y + z * z;
+    const Float4 k = Select(Int4(lengthSq) == 0, Float4{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f / FastSqrtNonZero4(lengthSq));
+    x = x * k;
+    y = y * k;
+    z = z * k;
+}
+
+// Stores the first three lanes of four records at v[0] to v[3]; all but the last of the
+// array (count says how many of the four are in it) take a 16-byte store whose fourth
+// float the next one overwrites.
+RG_LANES_INLINE void StoreVectors(const Float4* records, Vector3* v, int count, bool lastOfArray) {
+    for (int j = 0; j < count; ++j) {
+        if (lastOfArray && j == count - 1)
+            std::memcpy(static_cast<void*>(&v[j]), &records[j], sizeof(Vector3));
+        else
+            std::memcpy(static_cast<void*>(&v[j]), &records[j], sizeof(Float4));
+    }
 }
 
 // Four (x, y, z, 0) records from their x, y and z lanes, and back.
@@ -94,7 +99,6 @@ RG_LANES_INLINE void FromRecords(const Float4* in, Float4& x, Float4& y, Float4&
     y = __builtin_shufflevector(xy01, xy23, 2, 3, 6, 7);
     z = __builtin_shufflevector(zw01, zw23, 0, 1, 4, 5);
 }
-
 
 }  // namespace
 
@@ -122,7 +126,6 @@ struct Character::SkinLayout {
     std::vector<Float4> boneRows;  // per bone: its matrix's four rows, then its position
     std::vector<Float4> posed;     // per vertex: skinnedPositions as (x, y, z, 0)
     std::vector<Float4> faceNormals;  // per face of faceCorners
-    std::vector<Float4> normalSums;  // per vertex, padded to a multiple of 4 with zeros
 };
 
 Character::SkinLayout::SkinLayout(const SkinMesh& m) : mesh(&m) {
@@ -164,7 +167,6 @@ Character::SkinLayout::SkinLayout(const SkinMesh& m) : mesh(&m) {
     boneRows.resize(size_t(B) * 5);
     posed.assign(size_t(V), Float4{});
     faceNormals.assign(size_t(paddedFaces), Float4{});
-    normalSums.assign(size_t(V + 3) / 4 * 4, Float4{});
 }
 
 bool ReadChrNames(const unsigned char* bytes, size_t size, char* skinName, char* textureName,
@@ -410,7 +412,7 @@ void Character::SkinVertices() {
             p = p + m[4];
             sum = sum + p * __builtin_shufflevector(o, o, 3, 3, 3, 3);
         }
-        skinnedPositions[i] = Vector3(sum[0], sum[1], sum[2]);
+        StoreVectors(&sum, &skinnedPositions[i], 1, i == V - 1);
         layout->posed[size_t(i)] = Float4(Int4(sum) & Int4{-1, -1, -1, 0});
     }
 }
@@ -443,22 +445,23 @@ void Character::NormalsFromPosed(SkinLayout& layout) {
         ToRecords(x, y, z, faceNormals + f);
     }
     // Each vertex adds its corners' normals in face order, as the faces would have added
-    // them one by one.
+    // them one by one; then four vertices at a time are normalised.
     const int32_t* start = layout.cornerStart.data();
     const int32_t* faces = layout.cornerFaces.data();
-    Float4* sums = layout.normalSums.data();
     const int V = int(layout.cornerStart.size()) - 1;
-    for (int i = 0; i < V; ++i) {
-        Float4 sum = {};
-        for (int k = start[i]; k < start[i + 1]; ++k) sum = sum + faceNormals[faces[k]];
-        sums[i] = sum;
-    }
-    // Normalised four vertices at a time.
     for (int i = 0; i < V; i += 4) {
+        Float4 sums[4] = {};
+        const int count = V - i < 4 ? V - i : 4;
+        for (int j = 0; j < count; ++j) {
+            Float4 sum = {};
+            for (int k = start[i + j]; k < start[i + j + 1]; ++k) sum = sum + faceNormals[faces[k]];
+            sums[j] = sum;
+        }
         Float4 x, y, z;
-        FromRecords(sums + i, x, y, z);
+        FromRecords(sums, x, y, z);
         Normalize4(x, y, z);
-        for (int j = 0; j < 4 && i + j < V; ++j) skinnedNormals[i + j] = Vector3(x[j], y[j], z[j]);
+        ToRecords(x, y, z, sums);
+        StoreVectors(sums, &skinnedNormals[i], count, i + count == V);
     }
 }
 

@@ -303,14 +303,13 @@ namespace {
 // A depth that does not compare (NaN) breaks the list's order; from then until the queue
 // empties the plain walk alone places sprites, exactly as before.
 struct DepthNode {
-    float depth;        // the sprite's, kept here so a descent reads one small array
-    int16_t child[2];   // farther (0) and nearer (1) subtrees; -1 for none
-    int16_t parent;     // -1 at the root
-    uint16_t priority;  // a fixed hash of the slot; parents rank above their children
+    float depth;       // the sprite's, kept here so a descent reads one small array
+    int16_t child[2];  // farther (0) and nearer (1) subtrees; -1 for none
 };
 
 struct DepthTree {
     DepthNode nodes[kEffectSpriteStorage];
+    int16_t parent[kEffectSpriteStorage];  // -1 at the root
     int root = -1;
     bool unordered = false;
     int walkBudget = 0;  // neighbours walked before the tree is asked
@@ -325,19 +324,22 @@ DepthTree depthTree;
 constexpr int kLongWalk = 64;
 constexpr int kShortWalk = 4;
 
-uint16_t TreePriority(int slot) {
+// A fixed hash of the slot, one to one, so no two sprites rank equal; parents rank above
+// their children.
+uint32_t TreePriority(int slot) {
     uint32_t x = uint32_t(slot) * 0x9E3779B1u;
     x ^= x >> 15;
     x *= 0x85EBCA77u;
     x ^= x >> 13;
-    return uint16_t(x >> 16);
+    return x;
 }
 
 int SlotOf(const EffectSprite* s) { return int(s - effectSprites); }
 
 void StartDepthTree(const EffectSprite* s) {
     const int slot = SlotOf(s);
-    depthTree.nodes[slot] = {s->depth, {-1, -1}, -1, TreePriority(slot)};
+    depthTree.nodes[slot] = {s->depth, {-1, -1}};
+    depthTree.parent[slot] = -1;
     depthTree.root = slot;
     depthTree.unordered = std::isnan(s->depth);
     depthTree.walkBudget = kShortWalk;
@@ -346,14 +348,15 @@ void StartDepthTree(const EffectSprite* s) {
 // Lifts x above its parent, keeping the in-order walk.
 void RotateUp(int x) {
     DepthNode* n = depthTree.nodes;
-    const int p = n[x].parent, g = n[p].parent;
+    int16_t* parent = depthTree.parent;
+    const int p = parent[x], g = parent[p];
     const int side = n[p].child[1] == x ? 1 : 0;  // x's side under p
     const int inner = n[x].child[1 - side];
     n[p].child[side] = int16_t(inner);
-    if (inner >= 0) n[inner].parent = int16_t(p);
+    if (inner >= 0) parent[inner] = int16_t(p);
     n[x].child[1 - side] = int16_t(p);
-    n[p].parent = int16_t(x);
-    n[x].parent = int16_t(g);
+    parent[p] = int16_t(x);
+    parent[x] = int16_t(g);
     if (g < 0)
         depthTree.root = x;
     else
@@ -363,15 +366,18 @@ void RotateUp(int x) {
 // Adds a sprite to the tree between two nodes that are neighbours in its in-order walk
 // (-1: none that side): under the farther one when that has no nearer subtree, else under
 // the nearer one, which then has no farther subtree. Rotations lift it while its priority
-// is higher (equal priorities stop the lift).
+// is higher.
 void AddToDepthTree(const EffectSprite* s, int farther, int nearer) {
     DepthNode* n = depthTree.nodes;
+    int16_t* parent = depthTree.parent;
     const int slot = SlotOf(s);
     const bool underFarther = farther >= 0 && n[farther].child[1] < 0;
-    const int parent = underFarther ? farther : nearer;
-    n[slot] = {s->depth, {-1, -1}, int16_t(parent), TreePriority(slot)};
-    n[parent].child[underFarther ? 1 : 0] = int16_t(slot);
-    while (n[slot].parent >= 0 && n[slot].priority > n[n[slot].parent].priority) RotateUp(slot);
+    const int above = underFarther ? farther : nearer;
+    n[slot] = {s->depth, {-1, -1}};
+    parent[slot] = int16_t(above);
+    n[above].child[underFarther ? 1 : 0] = int16_t(slot);
+    const uint32_t priority = TreePriority(slot);
+    while (parent[slot] >= 0 && priority > TreePriority(parent[slot])) RotateUp(slot);
 }
 
 // Where a new depth's place is found by the tree.
