@@ -255,6 +255,8 @@ bool Character::Load(const char* path) {
     skinnedNormals = new Vector3[V > 0 ? V : 1];
     bonePositions = new Vector3[B > 0 ? B : 1];
     boneMatrices = new Matrix[B > 0 ? B : 1];
+    // The per-frame loops' layout and scratch, made here so that frames allocate nothing.
+    Layout();
     return true;
 }
 
