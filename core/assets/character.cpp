@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/app/app.h"
@@ -102,20 +103,22 @@ RG_LANES_INLINE void FromRecords(const Float4* in, Float4& x, Float4& y, Float4&
 
 }  // namespace
 
-// Everything the per-frame loops read in the order they read it: the influences that
-// count (weight not 0) vertex by vertex, and each vertex's corners, so that normals are
-// gathered per vertex instead of scattered per face. Built once per skin mesh; the bone
-// rows and face normals are the frame's own scratch, sized here so frames allocate
-// nothing.
-struct Character::SkinLayout {
+namespace {
+
+// Everything the per-frame loops read of a skin mesh, in the order they read it: the
+// influences that count (weight not 0) vertex by vertex, and each vertex's corners, so
+// that normals are gathered per vertex instead of scattered per face. It depends only on
+// the mesh's vertices and triangles, so every character of a kind shares one.
+struct SkinLoops {
     struct Influence {
         Float4 offsetAndWeight;  // the offset in the bone's frame, then the weight
-        int32_t row;             // the bone's first entry in boneRows
+        int32_t row;             // the bone's first entry in the bone rows
     };
 
-    explicit SkinLayout(const SkinMesh& m);
+    explicit SkinLoops(const SkinMesh& m);
 
-    const SkinMesh* mesh;
+    uint64_t fingerprint[2];  // of the mesh's counts, vertices and corners
+    int boneCount;
     std::vector<int32_t> influenceStart;  // V + 1: vertex i's influences are [start[i], start[i + 1])
     std::vector<Influence> influences;
     std::vector<int32_t> cornerStart;  // V + 1: vertex i's corners are [start[i], start[i + 1])
@@ -123,15 +126,30 @@ struct Character::SkinLayout {
     // The corners of each face, the faces padded to a multiple of 4 with (0, 0, 0), as
     // is a face that names a vertex the mesh lacks: such faces have a zero normal.
     std::vector<int32_t> faceCorners;
-    std::vector<Float4> boneRows;  // per bone: its matrix's four rows, then its position
-    std::vector<Float4> posed;     // per vertex: skinnedPositions as (x, y, z, 0)
-    std::vector<Float4> faceNormals;  // per face of faceCorners
 };
 
-Character::SkinLayout::SkinLayout(const SkinMesh& m) : mesh(&m) {
+// Two FNV-1a hashes (different offsets) of what a skin mesh's loops are made from.
+void Fingerprint(const SkinMesh& m, uint64_t out[2]) {
+    uint64_t h[2] = {0xCBF29CE484222325ull, 0x84222325CBF29CE4ull};
+    const auto add = [&](const void* data, size_t size) {
+        const unsigned char* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            for (uint64_t& x : h) x = (x ^ p[i]) * 0x100000001B3ull;
+    };
+    const int32_t counts[3] = {m.vertexCount, m.boneCount, m.faceCount};
+    add(counts, sizeof counts);
+    if (m.skinVertices != nullptr && m.vertexCount > 0) add(m.skinVertices, sizeof(SkinVertex) * size_t(m.vertexCount));
+    if (m.indices != nullptr && m.faceCount > 0) add(m.indices, sizeof(int32_t) * 3 * size_t(m.faceCount));
+    out[0] = h[0];
+    out[1] = h[1];
+}
+
+SkinLoops::SkinLoops(const SkinMesh& m) {
+    Fingerprint(m, fingerprint);
     const int V = m.vertexCount > 0 ? m.vertexCount : 0;
     const int B = m.boneCount > 0 ? m.boneCount : 0;
     const int F = m.faceCount > 0 && m.indices != nullptr ? m.faceCount : 0;
+    boneCount = B;
     influenceStart.reserve(size_t(V) + 1);
     influenceStart.push_back(0);
     for (int i = 0; i < V; ++i) {
@@ -164,10 +182,53 @@ Character::SkinLayout::SkinLayout(const SkinMesh& m) : mesh(&m) {
     for (int f = 0; f < F && f < paddedFaces; ++f)
         if (faceNamesVertices(f))
             for (int c = 0; c < 3; ++c) faceCorners[size_t(3 * f + c)] = m.indices[3 * f + c];
-    boneRows.resize(size_t(B) * 5);
-    posed.assign(size_t(V), Float4{});
-    faceNormals.assign(size_t(paddedFaces), Float4{});
 }
+
+// The loops in use, found by their mesh's fingerprint, so that characters of one kind
+// share them whatever became of the mesh record they were made from. Characters load on
+// the main thread only.
+std::vector<std::weak_ptr<const SkinLoops>> skinLoops;
+
+std::shared_ptr<const SkinLoops> LoopsFor(const SkinMesh& m) {
+    uint64_t fingerprint[2];
+    Fingerprint(m, fingerprint);
+    std::shared_ptr<const SkinLoops> found;
+    for (size_t i = 0; i < skinLoops.size();) {
+        std::shared_ptr<const SkinLoops> loops = skinLoops[i].lock();
+        if (loops == nullptr) {
+            skinLoops.erase(skinLoops.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        if (loops->fingerprint[0] == fingerprint[0] && loops->fingerprint[1] == fingerprint[1]) found = loops;
+        ++i;
+    }
+    if (found == nullptr) {
+        found = std::make_shared<const SkinLoops>(m);
+        skinLoops.push_back(found);
+    }
+    return found;
+}
+
+}  // namespace
+
+// A character's share of the loops and its own per-frame scratch, sized at load so that
+// frames allocate nothing.
+struct Character::SkinLayout {
+    explicit SkinLayout(const SkinMesh& m);
+
+    const SkinMesh* mesh;
+    std::shared_ptr<const SkinLoops> loops;
+    std::vector<Float4> boneRows;     // per bone: its matrix's four rows, then its position
+    std::vector<Float4> posed;        // per vertex: skinnedPositions as (x, y, z, 0)
+    std::vector<Float4> faceNormals;  // per face of the loops' faceCorners
+};
+
+Character::SkinLayout::SkinLayout(const SkinMesh& m)
+    : mesh(&m),
+      loops(LoopsFor(m)),
+      boneRows(size_t(loops->boneCount) * 5),
+      posed(loops->influenceStart.size() - 1),
+      faceNormals(loops->faceCorners.size() / 3) {}
 
 bool ReadChrNames(const unsigned char* bytes, size_t size, char* skinName, char* textureName,
                   size_t textureCapacity) {
@@ -400,9 +461,10 @@ void Character::SkinVertices() {
         for (int r = 0; r < 4; ++r) rows[5 * b + r] = Row(boneMatrices[b], r);
         rows[5 * b + 4] = Lanes(bonePositions[b]);
     }
-    const SkinLayout::Influence* in = layout->influences.data();
-    const int32_t* start = layout->influenceStart.data();
-    const int V = int(layout->influenceStart.size()) - 1;
+    const SkinLoops& loops = *layout->loops;
+    const SkinLoops::Influence* in = loops.influences.data();
+    const int32_t* start = loops.influenceStart.data();
+    const int V = int(loops.influenceStart.size()) - 1;
     for (int i = 0; i < V; ++i) {
         Float4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
         for (int k = start[i]; k < start[i + 1]; ++k) {
@@ -432,7 +494,8 @@ void Character::NormalsFromPosed(SkinLayout& layout) {
     // (p2 - p0) x (p1 - p0) of four faces, lane by lane as Vector3::Cross computes it,
     // then normalised with one face per lane.
     const Float4* p = layout.posed.data();
-    const int32_t* corner = layout.faceCorners.data();
+    const SkinLoops& loops = *layout.loops;
+    const int32_t* corner = loops.faceCorners.data();
     Float4* faceNormals = layout.faceNormals.data();
     const int F = int(layout.faceNormals.size());
     for (int f = 0; f < F; f += 4) {
@@ -448,9 +511,9 @@ void Character::NormalsFromPosed(SkinLayout& layout) {
     }
     // Each vertex adds its corners' normals in face order, as the faces would have added
     // them one by one; then four vertices at a time are normalised.
-    const int32_t* start = layout.cornerStart.data();
-    const int32_t* faces = layout.cornerFaces.data();
-    const int V = int(layout.cornerStart.size()) - 1;
+    const int32_t* start = loops.cornerStart.data();
+    const int32_t* faces = loops.cornerFaces.data();
+    const int V = int(loops.cornerStart.size()) - 1;
     for (int i = 0; i < V; i += 4) {
         Float4 sums[4] = {};
         const int count = V - i < 4 ? V - i : 4;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/assets/character.h"
@@ -173,6 +174,39 @@ TEST_F(SkinningTest, AwkwardMeshSkinsAsThePlainComputation) {
     EXPECT_EQ(c.skinnedPositions[2].z, 0.0f);
     EXPECT_EQ(c.skinnedNormals[3].LengthSq(), 0.0f);
     c.Release();
+}
+
+// Characters of one mesh share its laid-out loops; a mesh loaded again with other contents
+// (here after the cache was emptied, while a character of the old one is still loaded)
+// gets loops of its own.
+TEST_F(SkinningTest, EachMeshContentSkinsByItsOwnLoops) {
+    MakeTexture("skin.tga");
+    AddFile("body.chr", ChrImage("body.skn", "skin.tga"));
+    AddFile("body.skn", AwkwardMesh().Image());
+    AnmFixture bend = AnmFixture::Still(2, 2, 40);
+    bend.SetAngles(1, 0, -0.5f, 0.3f, 0.2f);
+    AddFile("bend.anm", bend.Image());
+    Character first, second;
+    ASSERT_TRUE(first.Load("body.chr"));
+    ASSERT_TRUE(second.Load("body.chr"));
+    for (Character* c : {&first, &second}) {
+        c->animation = animationLibrary.Load("bend.anm");
+        c->Update();
+        ExpectPlainSkin(*c);
+    }
+    skinMeshCache.Clear();
+    fileCache.RemoveByName("body.skn");
+    SkinFixture other = AwkwardMesh();
+    other.vertices[0][0] = {0.5f, 0, 2, 2, 0};
+    other.vertices[0][1] = {0.5f, 1, -1, 0, 1};
+    std::swap(other.corners[0], other.corners[1]);
+    AddFile("body.skn", other.Image());
+    Character third;
+    ASSERT_TRUE(third.Load("body.chr"));
+    third.animation = animationLibrary.Load("bend.anm");
+    third.Update();
+    ExpectPlainSkin(third);
+    for (Character* c : {&first, &second, &third}) c->Release();
 }
 
 // ComputeNormals works from skinnedPositions as they stand, whoever wrote them.
