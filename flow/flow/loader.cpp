@@ -51,7 +51,7 @@ const char* const kHudIconFiles[kHudIconCount] = {
 
 }  // namespace
 
-const ModelTemplate kModelTemplates[kModelTemplateCount] = {
+const ModelTemplate kModelTemplates[] = {
     {"stone01.cgo"},      {"stone01a.cgo"},     {"stone02.cgo"},       {"stone02a.cgo"},
     {"stone03.cgo"},      {"stone03a.cgo"},     {"box.cgo"},           {"metalbox.cgo"},
     {"buket.cgo"},        {"palm1.cgo"},        {"palm2.cgo"},         {"flower.cgo"},
@@ -71,6 +71,7 @@ const ModelTemplate kModelTemplates[kModelTemplateCount] = {
     {"bonus_life05.cgo", true}, {"bonus_life025.cgo", true}, {"bonus_ananas.cgo", true},
     {"bonus_clock.cgo", false, "budilnik_zvonok.msh"}, {"bonus_nevidimka.cgo", false, "nevidimka.msh"},
 };
+static_assert(sizeof kModelTemplates / sizeof kModelTemplates[0] == kModelTemplateCount);
 
 void MarkMeshReflective(const char* meshName) {
     StaticMesh* mesh = staticMeshCache.Find(meshName);
