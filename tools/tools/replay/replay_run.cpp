@@ -37,8 +37,20 @@ bool opened = false;
 char levelEntryName[80] = {};
 char recordingEntryName[80] = {};
 
+// Drops every cache entry of a name. The cache keeps names upper-cased, so the entry is
+// found by the cache's own lookup and removed under its stored name; a recording or level
+// of the same name cached at start-up (the Data folder's own) goes too, so it never stands
+// in for the words the caller gives.
+void RemoveAllNamed(const char* name) {
+    while (FileEntry* entry = fileCache.Find(name)) {
+        char stored[sizeof entry->name];
+        std::snprintf(stored, sizeof stored, "%s", entry->name);
+        if (!fileCache.RemoveByName(stored)) break;  // an archive's own member: left alone
+    }
+}
+
 void Forget(char* name) {
-    if (name[0]) fileCache.RemoveByName(name);
+    if (name[0]) RemoveAllNamed(name);
     name[0] = 0;
 }
 
@@ -142,7 +154,7 @@ bool StartReplay(const std::vector<unsigned char>& levelBytes, const std::string
         return false;
     }
     std::snprintf(levelEntryName, sizeof levelEntryName, "%.60s.lev", baseName.c_str());
-    fileCache.RemoveByName(levelEntryName);
+    RemoveAllNamed(levelEntryName);
     if (!fileCache.Add(levelEntryName, size, text, true)) {
         std::free(text);
         levelEntryName[0] = 0;
@@ -171,7 +183,7 @@ bool StartReplay(const std::vector<unsigned char>& levelBytes, const std::string
 
     // Its recording, where the demo replay looks for it.
     std::snprintf(recordingEntryName, sizeof recordingEntryName, "%s.rec", pack.id[0]);
-    fileCache.RemoveByName(recordingEntryName);
+    RemoveAllNamed(recordingEntryName);
     auto* recording = static_cast<unsigned char*>(std::malloc(words.size() * 2 + 1));
     for (size_t i = 0; i < words.size(); ++i) {
         recording[2 * i] = static_cast<unsigned char>(words[i] & 0xFF);
