@@ -1,5 +1,5 @@
 // rg-demo: makes a level's winning demo from its move script.
-//   rg-demo [--data DIR] LEVEL_FILE SCRIPT_FILE RECORDING_FILE
+//   rg-demo [--data DIR] [--hero FILE] LEVEL_FILE SCRIPT_FILE RECORDING_FILE
 // Compiles the script into input words, plays them through the game headless exactly as
 // the replay tool does, and writes the recording only when the level ends in victory;
 // otherwise it says how the level ended and exits 1. Bad arguments or files: exit 2.
@@ -48,16 +48,19 @@ std::string Absolute(const std::string& path) {
 int main(int argc, char** argv) {
     std::string dataDir = DefaultDataDir();
     std::vector<std::string> files;
+    std::string heroTrace;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--data" && i + 1 < argc)
             dataDir = argv[++i];
+        else if (arg == "--hero" && i + 1 < argc)
+            heroTrace = argv[++i];
         else if (arg.size() > 1 && arg[0] == '-')
             return Fail("unknown or incomplete option " + arg);
         else
             files.push_back(arg);
     }
-    if (files.size() != 3) return Fail("usage: rg-demo [--data DIR] LEVEL_FILE SCRIPT_FILE RECORDING_FILE");
+    if (files.size() != 3) return Fail("usage: rg-demo [--data DIR] [--hero FILE] LEVEL_FILE SCRIPT_FILE RECORDING_FILE");
     const std::string out = Absolute(files[2]);
 
     std::vector<unsigned char> level, script;
@@ -68,6 +71,9 @@ int main(int argc, char** argv) {
     if (!demo::CompileScript(std::string(script.begin(), script.end()), &words, &error))
         return Fail(files[1] + ": " + error);
 
+    std::FILE* heroFile = nullptr;
+    if (!heroTrace.empty() && !(heroFile = std::fopen(heroTrace.c_str(), "w")))
+        return Fail("cannot write " + heroTrace);
     if (!replay::OpenGame(dataDir, &error)) return Fail(error);
     if (!replay::StartReplay(level, BaseName(files[0]), words, &error)) {
         replay::CloseGame();
@@ -75,7 +81,9 @@ int main(int argc, char** argv) {
     }
     replay::Options options;
     options.maxTicks = int(words.size()) + 300;
+    options.heroTrace = heroFile;
     const replay::Result result = replay::Run(options);
+    if (heroFile) std::fclose(heroFile);
     replay::CloseGame();
     if (result.outcome != replay::Outcome::Victory)
         return Fail(files[1] + " does not win " + files[0] + ": " + replay::SummaryLine(result), 1);

@@ -15,7 +15,6 @@
 #include "core/resources/file_cache.h"
 #include "core/resources/keyvalue.h"
 #include "platform/d3d8/d3d8.h"
-#include "platform/system/program_resources.h"
 #include "platform/time/time.h"
 #include "world/creatures/creature.h"
 #include "world/creatures/hero.h"
@@ -38,8 +37,20 @@ bool opened = false;
 char levelEntryName[80] = {};
 char recordingEntryName[80] = {};
 
+// Drops every cache entry of a name. The cache keeps names upper-cased, so the entry is
+// found by the cache's own lookup and removed under its stored name; a recording or level
+// of the same name cached at start-up (the Data folder's own) goes too, so it never stands
+// in for the words the caller gives.
+void RemoveAllNamed(const char* name) {
+    while (FileEntry* entry = fileCache.Find(name)) {
+        char stored[sizeof entry->name];
+        std::snprintf(stored, sizeof stored, "%s", entry->name);
+        if (!fileCache.RemoveByName(stored)) break;  // an archive's own member: left alone
+    }
+}
+
 void Forget(char* name) {
-    if (name[0]) fileCache.RemoveByName(name);
+    if (name[0]) RemoveAllNamed(name);
     name[0] = 0;
 }
 
@@ -94,9 +105,6 @@ bool OpenGame(const std::string& dataDir, std::string* error) {
     }
     projectionMatrix.PerspectiveFovLH(kPi / 4.0f, 640.0f / 480.0f, 1.0f, 1500.0f);
     SetTimeSourceForTest(FakeClock);
-    // A build without content embeds no music module; sound is off, so any bytes stand in.
-    static unsigned char noMusic[16] = {};
-    if (!FindProgramResource(106, "Music")) fileCache.Add("106.Music", int(sizeof noMusic), noMusic, false);
     {
         auto lock = LockSimulationForFrame();
         if (!GameState::LoadGameData()) {
@@ -146,7 +154,7 @@ bool StartReplay(const std::vector<unsigned char>& levelBytes, const std::string
         return false;
     }
     std::snprintf(levelEntryName, sizeof levelEntryName, "%.60s.lev", baseName.c_str());
-    fileCache.RemoveByName(levelEntryName);
+    RemoveAllNamed(levelEntryName);
     if (!fileCache.Add(levelEntryName, size, text, true)) {
         std::free(text);
         levelEntryName[0] = 0;
@@ -175,7 +183,7 @@ bool StartReplay(const std::vector<unsigned char>& levelBytes, const std::string
 
     // Its recording, where the demo replay looks for it.
     std::snprintf(recordingEntryName, sizeof recordingEntryName, "%s.rec", pack.id[0]);
-    fileCache.RemoveByName(recordingEntryName);
+    RemoveAllNamed(recordingEntryName);
     auto* recording = static_cast<unsigned char*>(std::malloc(words.size() * 2 + 1));
     for (size_t i = 0; i < words.size(); ++i) {
         recording[2 * i] = static_cast<unsigned char>(words[i] & 0xFF);
@@ -239,7 +247,14 @@ Result Run(const Options& options) {
             if (options.trace)
                 std::fprintf(options.trace, "%d %04x %016llx\n", tick, unsigned(inputWord),
                              static_cast<unsigned long long>(hash));
-            if (options.afterTick) options.afterTick(tick, hash);
+            if (options.heroTrace) {
+                int alive = 0;
+                for (int k = 0; k < kMonsterKindCount; ++k) alive += monsterAliveCounts[k];
+                std::fprintf(options.heroTrace, "%d %04x corner=%d,%d state=%d health=%.0f keys=%d batteries=%d bombs=%d,%d,%d monsters=%d\n",
+                             tick, unsigned(inputWord), int(hero.cellX), int(hero.cellY), int(hero.state),
+                             double(hero.health), int(hero.keys), int(hero.batteries), int(hero.bombs[0]),
+                             int(hero.bombs[1]), int(hero.bombs[2]), alive);
+            }
             result.ticks = tick;
             if (levelWon || levelLost) {
                 result.outcome = levelWon ? Outcome::Victory : Outcome::Defeat;

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,11 +19,12 @@ namespace replay {
 enum class Outcome { None, Victory, Defeat };
 
 struct Options {
-    std::vector<int> frameTimesMs{33};  // cycled; each 0..1000, not all 0
+    std::vector<int> frameTimesMs{33};  // cycled; each 1..1000
     int maxTicks = -1;                  // < 0: the recording's words + 300
     std::FILE* trace = nullptr;         // one line a tick: tick, input word, hash
-    // Called after every tick's hash, under the simulation lock: tests check the state.
-    std::function<void(int tick, uint64_t hash)> afterTick;
+    // One line a tick for whoever designs a level: tick, input word, the hero's corner,
+    // state, health, keys, batteries, bomb stocks and the monsters alive.
+    std::FILE* heroTrace = nullptr;
 };
 
 struct Result {
