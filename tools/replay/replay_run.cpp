@@ -250,10 +250,14 @@ Result Run(const Options& options) {
             if (options.heroTrace) {
                 int alive = 0;
                 for (int k = 0; k < kMonsterKindCount; ++k) alive += monsterAliveCounts[k];
-                std::fprintf(options.heroTrace, "%d %04x corner=%d,%d state=%d health=%.0f keys=%d batteries=%d bombs=%d,%d,%d monsters=%d\n",
+                std::fprintf(options.heroTrace, "%d %04x corner=%d,%d state=%d health=%.0f keys=%d batteries=%d bombs=%d,%d,%d monsters=%d",
                              tick, unsigned(inputWord), int(hero.cellX), int(hero.cellY), int(hero.state),
                              double(hero.health), int(hero.keys), int(hero.batteries), int(hero.bombs[0]),
                              int(hero.bombs[1]), int(hero.bombs[2]), alive);
+                for (int i = 0; i < monsterCount && i < kMaxMonsters; ++i)
+                    if (monsters[i] && monsters[i]->health > 0)
+                        std::fprintf(options.heroTrace, " m%d=%d,%d", i, int(monsters[i]->cellX), int(monsters[i]->cellY));
+                std::fputc('\n', options.heroTrace);
             }
             result.ticks = tick;
             if (levelWon || levelLost) {

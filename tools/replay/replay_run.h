@@ -23,7 +23,7 @@ struct Options {
     int maxTicks = -1;                  // < 0: the recording's words + 300
     std::FILE* trace = nullptr;         // one line a tick: tick, input word, hash
     // One line a tick for whoever designs a level: tick, input word, the hero's corner,
-    // state, health, keys, batteries, bomb stocks and the monsters alive.
+    // state, health, keys, batteries, bomb stocks, the monsters alive and their corners.
     std::FILE* heroTrace = nullptr;
 };
 
