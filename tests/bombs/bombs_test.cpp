@@ -9,6 +9,7 @@
 #include "core/math/random.h"
 #include "core/render/device.h"
 #include "platform/d3d8/d3d8.h"
+#include "world/creatures/creature.h"
 #include "world/creatures/hero.h"
 #include "world/effects/bombs.h"
 #include "world/effects/explosions.h"
@@ -423,6 +424,44 @@ TEST_F(BombTest, TheLightFadesFinitelyAndNeverNegatively) {
         if (elapsed == 350) EXPECT_NEAR(explosionLight.attenuation1, 0.03f, 1e-4f);
     }
     ReleaseDirect3D();
+}
+
+TEST_F(BombTest, HeatHitsTheHeroOnceForEachOfHisCellsAndAMonsterThroughItsIndex) {
+    for (int x = 9; x <= 10; ++x)
+        for (int y = 9; y <= 10; ++y) levelGrid[x][y].flags |= CellHasHero;
+    for (int x = 7; x <= 12; ++x)
+        for (int y = 7; y <= 12; ++y) heatField[x][y] = 4;  // s = 16 at each of his cells: 4 each
+    // A monster on cell (15, 15), listed as monsters[0], takes its hit through its index.
+    struct Target : Creature {
+        void Hit(float amount) override { taken += amount; }
+        float taken = 0.0f;
+    } target;
+    monsters[0] = &target;
+    monsterCount = 1;
+    levelGrid[15][15].flags |= CellHasMonster;
+    levelGrid[15][15].creatureIndex = 0;
+    heatField[14][15] = 25;  // s = 25: 5
+    UpdateExplosions();
+    EXPECT_FLOAT_EQ(hero.health, 100.0f - 4 * 4.0f);
+    EXPECT_FLOAT_EQ(target.taken, 5.0f);
+    monsters[0] = nullptr;
+    monsterCount = 0;
+}
+
+TEST_F(BombTest, ABarrelsBlastBesideTheExitNeverBreaksIt) {
+    // An exit (limit 255) on 2 x 2 cells beside a barrel's power-8 blast, through the whole
+    // blast: knocked, never broken.
+    UseLevel(40);
+    CountingObject* exit = AddObject(255, {{14, 10}, {15, 10}, {14, 11}, {15, 11}}, false);
+    StartBlast(12, 11, 8);
+    bool knocked = false;
+    for (int t = 0; t < 120; ++t) {
+        exit->knocked = 0;
+        UpdateExplosions();
+        knocked = knocked || exit->knocked;
+    }
+    EXPECT_TRUE(knocked);
+    EXPECT_EQ(exit->destroyed, 0);
 }
 
 }  // namespace

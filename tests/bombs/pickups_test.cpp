@@ -176,4 +176,39 @@ TEST_F(BoxTest, AnEmptyBoxLeavesItsCellsFreeAndAFlowerUnderItStays) {
     EXPECT_EQ(levelGrid[11][11].objectIndex, 0);
 }
 
+TEST_F(BoxTest, ABoxBrokenMidPushLeavesNoMarkAndEndsThePush) {
+    // Broken while the hero pushes it toward +x: its marks still on the cells it leaves, or
+    // already on the cells it enters. Either way none of its bits stay and the push ends.
+    for (int moved : {0, 1}) {
+        SCOPED_TRACE(moved);
+        TearDown();
+        LevelObject* key = Add<LevelObject>(0x6B, 7, 5, 1, 1, CellHasPickup, false);
+        Box* box = Add<Box>('#', 6, 5, 2, 2, 0x1803, true);
+        box->hiddenPickups[0] = 0;
+        box->position = Vector3(7.0f * 5.0f - 50.0f, 6.0f * 5.0f - 50.0f, 0.0f);
+        box->StartPush(Vector3(5.0f / 8.0f, 0.0f, 0.0f));
+        for (int t = 0; t < 3; ++t) box->AdvancePush();
+        if (moved) {
+            for (int j = 0; j < 2; ++j) {
+                levelGrid[6][5 + j] = LevelCell{};
+                levelGrid[8][5 + j].flags = box->cellFlags;
+                levelGrid[8][5 + j].movableIndex = 1;
+            }
+        }
+        box->Destroy();
+        for (int x = 4; x <= 10; ++x)
+            for (int y = 3; y <= 8; ++y) {
+                const LevelCell& c = levelGrid[x][y];
+                EXPECT_FALSE((c.flags & CellHasMovable) && c.movableIndex == 1) << x << "," << y;
+                EXPECT_EQ(c.flags & CellBlocksWalk, 0) << x << "," << y;
+            }
+        EXPECT_FALSE(box->moving);
+        EXPECT_EQ(box->pushOffset.x, 0.0f);
+        // The key comes back once, right of the cell the tick keeps for the box.
+        EXPECT_EQ(key->cellX, box->cellX + 1);
+        EXPECT_EQ(levelGrid[box->cellX + 1][5].flags, CellHasObject | CellHasPickup);
+        EXPECT_EQ(box->hiddenPickups[0], -1);
+    }
+}
+
 }  // namespace

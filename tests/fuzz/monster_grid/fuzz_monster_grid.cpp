@@ -1,8 +1,10 @@
 // Monster queries on arbitrary grids: the input gives the level's size, its cell flags
 // (border ring included or not), a sniper's corner, facing and the hero's place, and the
-// bullets fired. Searches, lines, scans and bullets must stay inside the grid.
+// bullets fired. Searches, lines, scans and bullets must stay inside the grid, and the queue
+// search must give the wave's candidates in the wave's order.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "core/math/random.h"
 #include "world/creatures/directions.h"
@@ -61,6 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     sniper.HasLineOfFire();
     sniper.FindPathStep(hero.cellX, hero.cellY);
+    int wave[kDirectionCount], queue[kDirectionCount];
+    const int a = PathWaveCandidates(sniper.cellX, sniper.cellY, hero.cellX, hero.cellY, wave);
+    const int b = PathQueueCandidates(sniper.cellX, sniper.cellY, hero.cellX, hero.cellY, queue);
+    if (a != b) std::abort();
+    for (int k = 0; k < a; ++k)
+        if (wave[k] != queue[k]) std::abort();
     IsHeroAtCorner(hero.cellX, hero.cellY);
 
     ResetProjectiles();
