@@ -237,6 +237,75 @@ TEST_F(MonsterBehaviourTest, TheVilkaBitesThreeTimesThenTurnsAway) {
     EXPECT_EQ(static_cast<MonsterVilka*>(m)->attackCount, 0);
 }
 
+TEST_F(MonsterBehaviourTest, TheBugaiAttacksFourTimesThenTurnsAwayAndStopsPursuing) {
+    Scene(30, 8, 10);
+    Monster* m = Spawn(4, 10, 10, 4);  // the hero 10 units ahead
+    m->SetState(CreaturePause);
+    int kicks = 0, ticks = 0;
+    bool attacked = false;
+    for (; ticks < 400; ++ticks) {
+        hero.health = 300.0f;
+        ResetSoundRequests();
+        ThinkAllMonsters();
+        kicks += SoundCount("bugaykick.ogg");
+        attacked = attacked || m->state == CreatureAttack;
+        if (attacked && m->state != CreatureAttack) break;
+    }
+    EXPECT_EQ(kicks, 8);  // two a attack
+    EXPECT_LT(ticks, 400);
+    EXPECT_FALSE(m->hunting);
+    EXPECT_EQ(static_cast<MonsterBugai*>(m)->attackCount, 0);
+}
+
+TEST_F(MonsterBehaviourTest, TheDlinnyisBoltIgnoresHitsAndItNeverPausesBesideABomb) {
+    Scene(30, 8, 10);
+    Monster* m = Spawn(3, 12, 10, 4);
+    m->SetState(CreatureAttack);
+    int harmed = 0;
+    for (int t = 0; t < 30; ++t) {
+        m->wasHit = 1;  // shot or blasted every tick
+        const float before = hero.health;
+        ThinkAllMonsters();
+        harmed += hero.health < before;
+        ASSERT_EQ(m->state, CreatureAttack) << t;
+    }
+    EXPECT_EQ(harmed, 30 - 6);  // from the seventh tick on
+
+    // On a cell next to a bomb MaybePause draws nothing and keeps walking.
+    m->SetState(CreatureWalk);
+    Wall(m->cellX, m->cellY, CellNearBomb);
+    for (int state = 0; state < 256; state += 5) {
+        SetByteRandomState(state);
+        m->MaybePause();
+        EXPECT_EQ(m->state, CreatureWalk);
+        EXPECT_EQ(GetByteRandomState(), state);
+    }
+}
+
+TEST_F(MonsterBehaviourTest, TheSniperNeverShootsAlongADiagonalAndLinesUpWithAnInvisibleHero) {
+    // Facing 1 with the hero on that diagonal: no shot.
+    Scene(40, 26, 26);
+    Monster* m = Spawn(2, 20, 20, 1);
+    m->SetState(CreaturePause);
+    const int before = nextProjectile;
+    for (int t = 0; t < 40; ++t) ThinkAllMonsters();
+    EXPECT_EQ(nextProjectile, before);
+
+    // An invisible hero ahead, two corners off its row: not shot, but it turns along y to
+    // line up with him and hunts.
+    Scene(40, 30, 22);
+    hero.invisible = 1;
+    MonsterSniper* s = static_cast<MonsterSniper*>(Spawn(2, 20, 20, 0));
+    s->UnmarkGrid(20, 20, CellHasMonster);
+    const Vector3 v = hero.position - s->position;
+    s->heroDistance = FastSqrt(v.x * v.x + v.y * v.y);
+    s->toHero = v * (1.0f / s->heroDistance);
+    EXPECT_EQ(s->ScanLine(0), 3);  // only the ring, far ahead
+    EXPECT_EQ(s->LookForHero(), 1);
+    EXPECT_EQ(s->facing, 2);
+    EXPECT_TRUE(s->hunting);
+}
+
 TEST_F(MonsterBehaviourTest, AVilkaBeyond150IsFrozenWithItsMarkAndTimer) {
     Scene(80, 50, 10);  // 200 units east
     Monster* m = Spawn(1, 10, 10, 0);
