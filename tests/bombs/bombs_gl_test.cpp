@@ -16,6 +16,7 @@
 #include "core/render/quads.h"
 #include "core/resources/texture_cache.h"
 #include "tests/support/built_data.h"
+#include "tests/support/contact_sheet.h"
 #include "tests/support/paths.h"
 #include "tests/support/png.h"
 #include "tests/support/read_back.h"
@@ -71,15 +72,7 @@ protected:
         effectsAtlas = nullptr;
     }
 
-    void BeginFrame() {
-        ClearTarget(Color(10, 10, 10, 255));
-        ClearDepth(1.0f);
-        BeginScene();
-        SetDefaultRenderStates();
-        SetProjectionTransform(&projection);
-        SetViewTransform(&view);
-        viewFrustum.Update();
-    }
+    static void BeginFrame() { test_support::BeginPerspectiveFrame(Color(10, 10, 10, 255)); }
     std::vector<uint32_t> EndFrame(const char* png) {
         EndScene();
         std::vector<uint32_t> pixels = test_support::ReadBackBuffer(d3dDevice);
@@ -204,17 +197,7 @@ TEST_F(BombImages, EveryPickupDrawsAndThePacksGlowInTheirOwnTints) {
     }
     auto draw = [&](bool glows) {
         BeginFrame();
-        Light sun;
-        sun.type = D3DLIGHT_DIRECTIONAL;
-        sun.diffuse.Set(1, 1, 1, 0);
-        sun.direction = Vector3(0.4f, 0.3f, -1.0f);
-        sun.direction.Normalize();
-        SetDeviceLight(0, &sun);
-        EnableDeviceLight(0);
-        Material material;
-        material.diffuse.Set(1, 1, 1, 1);
-        material.ambient.Set(0.4f, 0.4f, 0.4f, 1);
-        SetDeviceMaterial(&material);
+        test_support::SetSunAndMaterial(0.4f, false);
         SetRenderState(D3DRS_LIGHTING, TRUE);
         for (PickupObject* p : pickups) {
             p->Update();
