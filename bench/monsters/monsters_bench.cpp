@@ -3,7 +3,8 @@
 //   target is walled off: the wave as the game runs it is the baseline, the queue search
 //   (the same candidates in the same order) the ratio;
 // - one tick of 128 monsters of the four kinds, half of them pursuing a hero among them,
-//   with 64 bullets flying, against the same tick with every monster beyond its radius.
+//   with 64 bullets flying, against the same tick with every monster beyond its radius;
+//   and both again without the bullets.
 // The tick needs the built Data (the kinds' models and animations).
 #include <benchmark/benchmark.h>
 
@@ -130,14 +131,14 @@ void MonsterLevel(int heroX, int heroY) {
     ResetProjectiles();
 }
 
-void RunMonsterTick(benchmark::State& state, bool pursuing) {
+void RunMonsterTick(benchmark::State& state, bool pursuing, bool bullets) {
     if (!Ready()) return state.SkipWithError("no Data folder");
     MonsterLevel(pursuing ? 63 : 2, pursuing ? 63 : 2);
     long long moving = 0, ticks = 0;
     for (auto _ : state) {
         hero.health = 1.0e6f;
         // Bullets across the middle, harmless, in every free slot.
-        for (int k = 0; k < kProjectileCount; ++k)
+        for (int k = 0; k < (bullets ? kProjectileCount : 0); ++k)
             if (!projectiles[k].active) {
                 const Vector3 from = Corner(40 + (k % 8) * 6, 40 + (k / 8) * 6) + Vector3(0, 0, 8);
                 projectiles[k].active = 1;
@@ -154,10 +155,15 @@ void RunMonsterTick(benchmark::State& state, bool pursuing) {
     state.counters["walking"] = ticks ? double(moving) / double(ticks) : 0.0;
 }
 
-void BM_MonsterTickHalfPursuing(benchmark::State& s) { RunMonsterTick(s, true); }
-void BM_MonsterTickAllBeyondRadius(benchmark::State& s) { RunMonsterTick(s, false); }
+void BM_MonsterTickHalfPursuing(benchmark::State& s) { RunMonsterTick(s, true, true); }
+void BM_MonsterTickAllBeyondRadius(benchmark::State& s) { RunMonsterTick(s, false, true); }
+// The same two without the bullets: the monsters' own share.
+void BM_MonsterTickHalfPursuingNoBullets(benchmark::State& s) { RunMonsterTick(s, true, false); }
+void BM_MonsterTickAllBeyondRadiusNoBullets(benchmark::State& s) { RunMonsterTick(s, false, false); }
 BENCHMARK(BM_MonsterTickAllBeyondRadius);
 BENCHMARK(BM_MonsterTickHalfPursuing);
+BENCHMARK(BM_MonsterTickAllBeyondRadiusNoBullets);
+BENCHMARK(BM_MonsterTickHalfPursuingNoBullets);
 
 }  // namespace
 
