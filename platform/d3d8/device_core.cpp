@@ -399,7 +399,9 @@ HRESULT LockBytes(std::vector<BYTE>& bytes, bool& locked, UINT offset, UINT size
 }  // namespace
 
 HRESULT VertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-    return LockBytes(bytes, locked, offset, size, data);
+    HRESULT result = LockBytes(bytes, locked, offset, size, data);
+    if (result == D3D_OK) changed = true;
+    return result;
 }
 
 HRESULT VertexBuffer::Unlock() {
@@ -441,8 +443,9 @@ HRESULT IndexBuffer::GetDevice(IDirect3DDevice8** out) {
 }
 
 HRESULT IndexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-    maxKnown = false;
-    return LockBytes(bytes, locked, offset, size, data);
+    HRESULT result = LockBytes(bytes, locked, offset, size, data);
+    if (result == D3D_OK) maxKnown = false, changed = true;
+    return result;
 }
 
 HRESULT IndexBuffer::Unlock() {
@@ -502,8 +505,14 @@ void DeviceCore::Shutdown() {
         t->device = nullptr;
         for (auto& s : t->levels) s->device = nullptr;
     }
-    for (VertexBuffer* b : liveVertexBuffers) b->device = nullptr;
-    for (IndexBuffer* b : liveIndexBuffers) b->device = nullptr;
+    for (VertexBuffer* b : liveVertexBuffers) {
+        ReleaseBackendBuffer(&b->backend);
+        b->device = nullptr;
+    }
+    for (IndexBuffer* b : liveIndexBuffers) {
+        ReleaseBackendBuffer(&b->backend);
+        b->device = nullptr;
+    }
     liveTextures.clear();
     liveVertexBuffers.clear();
     liveIndexBuffers.clear();
@@ -518,11 +527,13 @@ void DeviceCore::Unregister(Texture* t) {
 void DeviceCore::Register(VertexBuffer* b) { liveVertexBuffers.push_back(b); }
 void DeviceCore::Unregister(VertexBuffer* b) {
     if (stream == b) stream = nullptr;
+    ReleaseBackendBuffer(&b->backend);
     Erase(liveVertexBuffers, b);
 }
 void DeviceCore::Register(IndexBuffer* b) { liveIndexBuffers.push_back(b); }
 void DeviceCore::Unregister(IndexBuffer* b) {
     if (indices == b) indices = nullptr;
+    ReleaseBackendBuffer(&b->backend);
     Erase(liveIndexBuffers, b);
 }
 
@@ -931,6 +942,8 @@ HRESULT DeviceCore::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT 
     if (size_t(startVertex) + need > available) return D3DERR_INVALIDCALL;
     DrawCall call{type, primitiveCount, stream->bytes.data() + size_t(startVertex) * streamStride, streamStride, fvf,
                   need, nullptr, 0};
+    call.vertexBuffer = stream;
+    call.vertexOffset = size_t(startVertex) * streamStride;
     ++d3d8Counters.drawCalls;
     d3d8Counters.primitives += primitiveCount;
     return BackendDraw(call);
@@ -950,10 +963,16 @@ HRESULT DeviceCore::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, U
     if (baseVertex >= available) return D3DERR_INVALIDCALL;
     available -= baseVertex;
     const WORD* idx = reinterpret_cast<const WORD*>(indices->bytes.data()) + startIndex;
-    for (UINT i = 0; i < need; ++i)
-        if (idx[i] >= available) return D3DERR_INVALIDCALL;  // would read past the vertex buffer
+    // Every index in the buffer in range settles it at once; otherwise the draw's own.
+    if (indices->MaxIndex() >= available)
+        for (UINT i = 0; i < need; ++i)
+            if (idx[i] >= available) return D3DERR_INVALIDCALL;  // would read past the vertex buffer
     DrawCall call{type, primitiveCount, stream->bytes.data() + size_t(baseVertex) * streamStride, streamStride, fvf,
                   UINT(available), idx, need};
+    call.vertexBuffer = stream;
+    call.vertexOffset = size_t(baseVertex) * streamStride;
+    call.indexBuffer = indices;
+    call.indexOffset = size_t(startIndex) * 2;
     ++d3d8Counters.drawCalls;
     d3d8Counters.primitives += primitiveCount;
     return BackendDraw(call);

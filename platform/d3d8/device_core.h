@@ -101,6 +101,8 @@ public:
     std::vector<BYTE> bytes;
     ULONG refs = 1;
     bool locked = false;
+    unsigned backend = 0;  // the backend's copy (an OpenGL buffer name)
+    bool changed = true;   // locked since the backend last took the bytes
 };
 
 class IndexBuffer final : public IDirect3DIndexBuffer8 {
@@ -124,6 +126,8 @@ public:
     bool locked = false;
     bool maxKnown = false;
     UINT maxIndex = 0;
+    unsigned backend = 0;  // the backend's copy (an OpenGL buffer name)
+    bool changed = true;   // locked since the backend last took the bytes
 };
 
 // One draw, checked: every vertex it reads lies inside `vertices`.
@@ -136,6 +140,12 @@ struct DrawCall {
     UINT vertexCount;        // vertices available from `vertices`
     const WORD* indices;     // null for a non-indexed draw
     UINT indexCount;
+    // Where the vertices and indices lie when they come from buffers (null when drawn
+    // from memory): the byte offsets of `vertices` and `indices` in them.
+    VertexBuffer* vertexBuffer = nullptr;
+    size_t vertexOffset = 0;
+    IndexBuffer* indexBuffer = nullptr;
+    size_t indexOffset = 0;
 };
 
 class DeviceCore : public IDirect3DDevice8 {
@@ -213,6 +223,8 @@ public:
     virtual void SurfaceMemoryChanged(Surface* s);
     // Called while a texture is being destroyed, and for every texture when the device goes.
     virtual void ReleaseBackendTexture(Texture* t) {}
+    // The same for a vertex or index buffer's backend copy (`name`, zeroed after).
+    virtual void ReleaseBackendBuffer(unsigned* name) { *name = 0; }
     // Backend work after the checks.
     virtual HRESULT BackendCreateTexture(Texture* t) { return D3D_OK; }
     virtual HRESULT BackendClear(DWORD flags, D3DCOLOR colour, float z) = 0;

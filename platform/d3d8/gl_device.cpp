@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -268,6 +270,16 @@ public:
         t->backend[0] = t->backend[1] = t->backend[2] = t->backend[3] = 0;
     }
 
+    void ReleaseBackendBuffer(unsigned* name) override {
+        if (*name) {
+            if (boundArrayBuffer == *name) boundArrayBuffer = ~0u;
+            if (boundElementBuffer == *name) boundElementBuffer = ~0u;
+            arraysValid = false;
+            glDeleteBuffers(1, name);
+        }
+        *name = 0;
+    }
+
     // The framebuffer of a colour target: the back buffer's, or one made for a render-
     // target texture with a depth buffer of its own size.
     GLuint FramebufferOf(Surface* s) {
@@ -377,10 +389,18 @@ public:
         ApplyStates(call);
         ApplyVertices(call);
         GLenum mode = PrimitiveMode(call.type);
-        if (call.indices)
+        if (call.indexBuffer) {
+            // The indices from the buffer's copy on the OpenGL side, sent again only after a lock.
+            IndexBuffer* b = call.indexBuffer;
+            BindBuffer(GL_ELEMENT_ARRAY_BUFFER, &boundElementBuffer, &b->backend, &b->changed, b->bytes, b->desc.Usage);
+            glDrawRangeElements(mode, 0, call.vertexCount - 1, GLsizei(call.indexCount), GL_UNSIGNED_SHORT,
+                                reinterpret_cast<const void*>(call.indexOffset));
+        } else if (call.indices) {
+            BindElementBuffer(0);
             glDrawElements(mode, GLsizei(call.indexCount), GL_UNSIGNED_SHORT, call.indices);
-        else
+        } else {
             glDrawArrays(mode, 0, GLsizei(call.vertexCount));
+        }
         return D3D_OK;
     }
 
@@ -392,8 +412,6 @@ public:
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glViewport(0, 0, winW, winH);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
         // The largest rectangle of the back buffer's shape, centred (the same integer
         // rule as the window's pointer mapping).
         long long bw = params.BackBufferWidth, bh = params.BackBufferHeight;
@@ -404,6 +422,12 @@ public:
         w = std::max(1, w);
         h = std::max(1, h);
         int x = (winW - w) / 2, y = (winH - h) / 2;
+        // Black bars where the picture leaves the window uncovered (nothing to clear when
+        // it covers the whole window, as a 4:3 picture does on a 4:3 screen).
+        if (w != winW || h != winH) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         glViewport(x, y, w, h);
 
         glDisable(GL_DEPTH_TEST);
@@ -457,6 +481,7 @@ public:
         if (program) glUseProgram(0);
         SDL_GL_SwapWindow(window);
         Invalidate();
+        TracePresent();
         return D3D_OK;
     }
 
@@ -469,6 +494,16 @@ public:
     }
 
 private:
+    // With RG_PRESENT_TRACE set, every present says so on standard error ("present N"), so
+    // a benchmark that starts the program sees its first frames arrive.
+    static void TracePresent() {
+        static const bool trace = std::getenv("RG_PRESENT_TRACE") != nullptr;
+        static unsigned presents = 0;
+        if (!trace) return;
+        std::fprintf(stderr, "present %u\n", ++presents);
+        std::fflush(stderr);
+    }
+
     void SetSwapInterval() {
         SDL_GL_SetSwapInterval(params.FullScreen_PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     }
@@ -563,6 +598,41 @@ private:
         currentFbo = ~0u;
         boundTexture = 0;
         arraysValid = false;
+        boundArrayBuffer = boundElementBuffer = ~0u;
+    }
+
+    void BindArrayBuffer(GLuint name) {
+        if (boundArrayBuffer != name) {
+            glBindBuffer(GL_ARRAY_BUFFER, name);
+            boundArrayBuffer = name;
+        }
+    }
+
+    void BindElementBuffer(GLuint name) {
+        if (boundElementBuffer != name) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+            boundElementBuffer = name;
+        }
+    }
+
+    // Binds a resource's OpenGL copy, making it at first use and sending the bytes again
+    // when the resource was locked since.
+    void BindBuffer(GLenum target, GLuint* bound, unsigned* name, bool* changed, const std::vector<BYTE>& bytes,
+                    DWORD usage) {
+        if (*name == 0) {
+            glGenBuffers(1, name);
+            *changed = true;
+        }
+        if (*bound != *name) {
+            glBindBuffer(target, *name);
+            *bound = *name;
+        }
+        if (*changed) {
+            glBufferData(target, GLsizeiptr(bytes.size()), bytes.data(),
+                         (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+            *changed = false;
+            if (target == GL_ARRAY_BUFFER) arraysValid = false;  // the pointers name the new store
+        }
     }
 
     void ApplyViewport() {
@@ -877,12 +947,26 @@ private:
 
     void ApplyVertices(const DrawCall& call) {
         const BYTE* p = call.vertices;
+        if (call.vertexBuffer) {
+            // Vertices from the buffer's copy on the OpenGL side, sent again only after a lock.
+            VertexBuffer* b = call.vertexBuffer;
+            BindBuffer(GL_ARRAY_BUFFER, &boundArrayBuffer, &b->backend, &b->changed, b->bytes, b->desc.Usage);
+            p = reinterpret_cast<const BYTE*>(call.vertexOffset);
+        } else {
+            BindArrayBuffer(0);
+        }
         GLsizei stride = GLsizei(call.stride);
         if (!arraysValid) {
             glEnableClientState(GL_VERTEX_ARRAY);
             arraysValid = true;
             normalArray = colourArray = texArray = -1;
+            appliedPointers = {};
         }
+        // The same buffer, place and layout as the draw before: the pointers stand.
+        const DWORD texIndex = stageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+        const Pointers pointers{call.vertexBuffer ? boundArrayBuffer : 0u, p, call.stride, call.fvf, texIndex};
+        if (call.vertexBuffer && pointers == appliedPointers) return;
+        appliedPointers = pointers;
         glVertexPointer(3, GL_FLOAT, stride, p);
         size_t offset = 12;
         if (call.fvf & D3DFVF_NORMAL) {
@@ -942,6 +1026,17 @@ private:
     bool materialValid = false, lightsValid = false, projectionValid = false, modelviewValid = false;
     bool stageValid = false, viewportValid = false, colourSourceValid = false, arraysValid = false;
     int normalArray = -1, colourArray = -1, texArray = -1;
+    GLuint boundArrayBuffer = ~0u, boundElementBuffer = ~0u;
+    // What the vertex pointers were last given (buffer 0: memory, always given again).
+    struct Pointers {
+        GLuint buffer;
+        const BYTE* base;
+        UINT stride;
+        DWORD fvf;
+        DWORD texIndex;
+        bool operator==(const Pointers&) const = default;
+    };
+    Pointers appliedPointers{};
 };
 
 class GLDirect3D final : public AdapterCommon {

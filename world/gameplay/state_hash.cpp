@@ -19,18 +19,60 @@
 
 namespace {
 
+constexpr uint64_t kPrime = 0x100000001b3ull;
+
+// kPrime to the power n (modulo 2^64): a zero byte leaves FNV-1a's xor as it was, so a run
+// of n zero bytes is one multiplication by this.
+uint64_t PrimePower(uint64_t n) {
+    struct Table {
+        uint64_t p[256];
+        Table() {
+            p[0] = 1;
+            for (int i = 1; i < 256; ++i) p[i] = p[i - 1] * kPrime;
+        }
+    };
+    static const Table table;
+    if (n < 256) return table.p[n];
+    uint64_t result = 1, base = kPrime;
+    for (; n; n >>= 1, base *= base)
+        if (n & 1) result *= base;
+    return result;
+}
+
+// FNV-1a, byte for byte the same value; runs of zero bytes (most of the grid and the heat)
+// are counted and folded in by one multiplication when the next non-zero byte or the
+// value is wanted.
 class StateHasher {
 public:
     explicit StateHasher(uint64_t seed) : value(seed) {}
 
     void Bytes(const void* data, size_t size) {
         const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) {
-            value ^= p[i];
-            value *= 0x100000001b3ull;
+        size_t i = 0;
+        while (i < size) {
+            if (size - i >= 8) {
+                uint64_t word;
+                std::memcpy(&word, p + i, sizeof word);
+                if (word == 0) {
+                    zeros += 8;
+                    i += 8;
+                    continue;
+                }
+            }
+            if (p[i] == 0) {
+                ++zeros;
+            } else {
+                FoldZeros();
+                value ^= p[i];
+                value *= kPrime;
+            }
+            ++i;
         }
     }
-    void Int(int64_t v) { Bytes(&v, sizeof v); }
+    void Int(int64_t v) {
+        if (v == 0) zeros += sizeof v;
+        else Bytes(&v, sizeof v);
+    }
     void Float(float f) {
         uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);
@@ -42,7 +84,20 @@ public:
         Float(v.z);
     }
 
+    uint64_t Value() {
+        FoldZeros();
+        return value;
+    }
+
+private:
+    void FoldZeros() {
+        if (zeros == 0) return;
+        value *= PrimePower(zeros);
+        zeros = 0;
+    }
+
     uint64_t value;
+    uint64_t zeros = 0;  // zero bytes hashed but not yet folded into value
 };
 
 void HashGrid(StateHasher& h) {
@@ -222,5 +277,5 @@ uint64_t HashSimulationState(uint64_t previous) {
     for (int k = 0; k < kMonsterKindCount; ++k) h.Int(monsterAliveCounts[k]);
     HashHero(h);
     HashBombsAndBlasts(h);
-    return h.value;
+    return h.Value();
 }
