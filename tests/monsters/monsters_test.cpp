@@ -40,6 +40,11 @@ protected:
     }
 };
 
+// The kinds load their characters and animations from the built Data; without it (the
+// sanitizer builds make none) their tests skip.
+#define REQUIRE_KIND_MODELS() \
+    if (!WithModels()) GTEST_SKIP() << "the monster kinds need the built Data"
+
 // A bare creature standing at corner (5, 5) facing 0, for the sight queries.
 struct Looker : Creature {};
 
@@ -138,6 +143,7 @@ TEST_F(MonsterTest, PathWaveDetoursAndBreaksTiesBySmallerWindowCorner) {
 }
 
 TEST_F(MonsterTest, EventTicksFollowTheAnimationLengths) {
+    REQUIRE_KIND_MODELS();
     struct Case {
         int kind;
         const char* sound;
@@ -166,6 +172,7 @@ TEST_F(MonsterTest, EventTicksFollowTheAnimationLengths) {
 }
 
 TEST_F(MonsterTest, TheDlinnyiDrainsAfterItsWindUpWithASoundEverySixthTick) {
+    REQUIRE_KIND_MODELS();
     MakeLevel(30);
     InstallSoundNames();
     PlaceHero(8, 10, 0);
@@ -185,6 +192,7 @@ TEST_F(MonsterTest, TheDlinnyiDrainsAfterItsWindUpWithASoundEverySixthTick) {
 }
 
 TEST_F(MonsterTest, TheSniperShootsOnItsSeventhAttackTick) {
+    REQUIRE_KIND_MODELS();
     MakeLevel(40);
     PlaceHero(8, 20, 0);
     Monster* m = Spawn(2, 20, 20, 4);
@@ -247,6 +255,7 @@ TEST_F(MonsterTest, BulletsStopAtShotBlockersAndHitWithinTwoAndAHalf) {
 }
 
 TEST_F(MonsterTest, ADyingMonsterGlidesWithoutUnmarkingItsNeighbour) {
+    REQUIRE_KIND_MODELS();
     MakeLevel(30);
     PlaceHero(4, 4, 0);
     Monster* dying = Spawn(1, 10, 10, 0);

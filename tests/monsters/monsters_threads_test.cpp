@@ -17,6 +17,7 @@ namespace {
 using MonsterThreadsTest = CreatureTest;
 
 TEST_F(MonsterThreadsTest, KindsThinkWhileFramesDrawThem) {
+    if (!WithModels()) GTEST_SKIP() << "the monster kinds need the built Data";
     MakeLevel(40);
     PlaceHero(20, 20, 0);
     ResetProjectiles();
