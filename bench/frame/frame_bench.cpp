@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +49,19 @@
 #include "world/effects/explosions.h"
 #include "world/gameplay/gameplay.h"
 #include "world/gameplay/state_hash.h"
+
+// Every allocation is counted (malloc is taken over in this program; operator new and the
+// libraries' allocations go through it), so the benchmarks show how many a tick or a frame
+// makes: "allocs" per iteration, on the null device the game's own.
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* malloc(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
 
 namespace {
 
@@ -176,11 +190,13 @@ void BM_ClearAndPresent(benchmark::State& state) {
 void BM_Frame(benchmark::State& state) {
     DenseScene scene(true);
     if (!Game() || !scene.Start()) return NeedsData(state);
-    long frames = 0, awake = 0, blastCount = 0;
+    long frames = 0, awake = 0, blastCount = 0, frameAllocations = 0;
     const unsigned drawsBefore = d3d8Counters.drawCalls;
     for (auto _ : state) {
         now += 16;
+        const long before = allocations.load(std::memory_order_relaxed);
         IdleFrame();
+        frameAllocations += allocations.load(std::memory_order_relaxed) - before;
         ++frames;
         state.PauseTiming();
         awake += DenseScene::Awake();
@@ -192,6 +208,7 @@ void BM_Frame(benchmark::State& state) {
     state.counters["awake"] = double(awake) / double(frames);
     state.counters["blasts"] = double(blastCount) / double(frames);
     state.counters["draws"] = double(d3d8Counters.drawCalls - drawsBefore) / double(frames);
+    state.counters["allocs"] = double(frameAllocations) / double(frames);
     state.counters["residentMB"] = ResidentMb(getpid());
 }
 
@@ -204,9 +221,11 @@ void BM_TickEmpty(benchmark::State& state) {
 void Ticks(benchmark::State& state, bool blasts) {
     DenseScene scene(blasts);
     if (!Game() || !scene.Start()) return NeedsData(state);
-    long n = 0, awake = 0;
+    long n = 0, awake = 0, tickAllocations = 0;
     for (auto _ : state) {
+        const long before = allocations.load(std::memory_order_relaxed);
         scene.Tick();
+        tickAllocations += allocations.load(std::memory_order_relaxed) - before;
         ++n;
         if (scene.Stale()) {
             state.PauseTiming();
@@ -215,6 +234,7 @@ void Ticks(benchmark::State& state, bool blasts) {
             state.ResumeTiming();
         }
     }
+    state.counters["allocs"] = double(tickAllocations) / double(n);
     state.counters["awakeAtRestart"] = awake ? double(awake) / double(n / 150 + 1) : double(DenseScene::Awake());
     state.counters["residentMB"] = ResidentMb(getpid());
 }
