@@ -393,6 +393,52 @@ TEST_F(MonsterBehaviourTest, TheSniperFiresDownAnOpenCorridorEverySixSeconds) {
     EXPECT_EQ(hero.health, 300.0f);
 }
 
+// Bullets against the test creatures of the painted world (no models needed).
+using BulletTest = CreatureTest;
+
+TEST_F(BulletTest, HeightIsIgnoredTheHeroShieldsAMonsterAndAMonsterHitMakesOnlyItsOwnSpray) {
+    struct Case {
+        const char* name;
+        bool heroThere;
+        bool monsterThere;  // two corners behind the hero's place along the bullet's way
+        float height;
+        int particlesOnTheHit;  // the tick the bullet ends
+    } cases[] = {
+        // trail 2, the hero's hurt particles (50 / 4: 13), then the bullet's shot and sparks (26)
+        {"hero at height 8", true, false, 8.0f, 2 + 13 + 26},
+        {"hero, the bullet far above him", true, false, 60.0f, 2 + 13 + 26},
+        {"hero in front of a monster", true, true, 8.0f, 2 + 13 + 26},
+        // trail 2 and the monster's own spray (50 / 3 + 8: 25); the bullet adds nothing
+        {"monster alone", false, true, 8.0f, 2 + 25},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DeleteMonsters();
+        MakeLevel(40);
+        for (int32_t& c : monsterAliveCounts) c = 0;
+        ResetProjectiles();
+        hero.state = HeroStand;
+        hero.health = 300.0f;
+        if (k.heroThere) {
+            PlaceHero(20, 20, 0);
+        } else {
+            hero.position = Corner(5, 35);
+        }
+        TestMonster* m = k.monsterThere ? AddMonster(k.heroThere ? 22 : 20, 20, 4) : nullptr;
+        FireProjectile(Corner(8, 20) + Vector3(0, 0, k.height), Vector3(1, 0, 0), 50.0f);
+        int since = nextParticle, ticks = 0;
+        while (projectiles[0].active && ticks < 40) {
+            since = nextParticle;
+            UpdateProjectiles();
+            ++ticks;
+        }
+        ASSERT_FALSE(projectiles[0].active);
+        EXPECT_EQ(hero.health < 300.0f, k.heroThere);
+        if (m) EXPECT_EQ(m->health < 25.0f, !k.heroThere);
+        EXPECT_EQ(ParticlesSince(since), k.particlesOnTheHit);
+    }
+}
+
 TEST_F(MonsterBehaviourTest, WithoutItsRingALevelKeepsBulletsLinesScansAndSearchesInside) {
     // The full width, so a read past the ring would leave the grid arrays.
     Scene(128, 64, 64);
