@@ -259,6 +259,7 @@ Result Run(const Options& options) {
                         std::fprintf(options.heroTrace, " m%d=%d,%d", i, int(monsters[i]->cellX), int(monsters[i]->cellY));
                 std::fputc('\n', options.heroTrace);
             }
+            if (options.afterTick) options.afterTick(tick, hash);
             result.ticks = tick;
             if (levelWon || levelLost) {
                 result.outcome = levelWon ? Outcome::Victory : Outcome::Defeat;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct Options {
     // One line a tick for whoever designs a level: tick, input word, the hero's corner,
     // state, health, keys, batteries, bomb stocks, the monsters alive and their corners.
     std::FILE* heroTrace = nullptr;
+    // Called after every tick's hash, under the simulation lock: tests check the state.
+    std::function<void(int tick, uint64_t hash)> afterTick;
 };
 
 struct Result {
