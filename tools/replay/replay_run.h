@@ -41,6 +41,9 @@ struct Result {
 // Moves into dataDir and loads the game's content on the null device, sound off. False
 // with a message when the folder is missing or the loader fails.
 bool OpenGame(const std::string& dataDir, std::string* error);
+// As OpenGame, on the OpenGL backend when `openGl` (mainWindow must then be open: the
+// benchmarks of whole frames draw through it).
+bool OpenGameOn(const std::string& dataDir, bool openGl, std::string* error);
 // Releases what OpenGame loaded and moves back.
 void CloseGame();
 
