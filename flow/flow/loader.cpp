@@ -130,7 +130,10 @@ void LoadHeroAndTextures() {
     hero.animation = animationLibrary.Load("stand.anm");
     whiteTexture = textureCache.Load("white.jpg");
     flareTexture = textureCache.Load("flare.jpg");
-    for (int i = 0; i < kHudIconCount; ++i) hudIcons[i] = textureCache.Load(kHudIconFiles[i]);
+    // The icons load main, battery to brawler, then the three bomb slots: a missing file is
+    // reported in that order.
+    static constexpr int kHudIconLoadOrder[kHudIconCount] = {0, 4, 5, 6, 7, 8, 9, 10, 1, 2, 3};
+    for (int i : kHudIconLoadOrder) hudIcons[i] = textureCache.Load(kHudIconFiles[i]);
 }
 
 void ClampCurrentLevel() {

@@ -77,20 +77,36 @@ void LoadWithLooseTips() {
     std::exit(0);
 }
 
-// texts.dat without its "menulevel.txt": the menu scene cannot load its level.
-void LoadWithoutMenuLevel() {
-    flow_test::TempData data;
+// The built archive rewritten into data's folder without the members named (upper case).
+void WriteArchiveWithout(const flow_test::TempData& data, const char* archive, std::vector<std::string> dropped) {
     std::string built = flow_test::BuiltDataOrSkip();
-    fileCache.LoadArchive((built + "/texts.dat").c_str());
+    fileCache.LoadArchive((built + "/" + archive).c_str());
     std::vector<std::pair<std::string, std::string>> members;
     for (int i = 1; i < fileCache.count; ++i) {
         const FileEntry* e = fileCache.entries[i];
-        if (std::strcmp(e->name, "MENULEVEL.TXT") != 0)
+        bool keep = true;
+        for (const std::string& name : dropped) keep = keep && name != e->name;
+        if (keep)
             members.emplace_back(e->name, std::string(reinterpret_cast<const char*>(e->data), std::size_t(e->size)));
     }
     fileCache.FreeAll();
-    std::remove((data.dir + "/texts.dat").c_str());
-    data.Write("texts.dat", Archive(members));
+    std::remove((data.dir + "/" + archive).c_str());
+    data.Write(archive, Archive(members));
+}
+
+// texts.dat without its "menulevel.txt": the menu scene cannot load its level.
+void LoadWithoutMenuLevel() {
+    flow_test::TempData data;
+    WriteArchiveWithout(data, "texts.dat", {"MENULEVEL.TXT"});
+    flow_test::LoadGameOnce(data.dir, D3D8Backend::Null);
+    std::exit(0);
+}
+
+// textures.dat without the bomb icon and the battery icon: the battery's slot loads before
+// the three bomb slots, so it is the one the loading error names.
+void LoadWithoutBombAndBatteryIcons() {
+    flow_test::TempData data;
+    WriteArchiveWithout(data, "textures.dat", {"ICONBOMB1.TGA", "ICONBATARY.TGA"});
     flow_test::LoadGameOnce(data.dir, D3D8Backend::Null);
     std::exit(0);
 }
@@ -113,6 +129,10 @@ TEST_F(LoaderDeathTest, LooseTipsInTheLevelsFolderAreNotRead) {
 
 TEST_F(LoaderDeathTest, MissingMenuLevelStopsTheProgram) {
     EXPECT_EXIT(LoadWithoutMenuLevel(), testing::ExitedWithCode(1), "Can't load menulevel.txt");
+}
+
+TEST_F(LoaderDeathTest, HudIconsLoadTheBombSlotsLast) {
+    EXPECT_EXIT(LoadWithoutBombAndBatteryIcons(), testing::ExitedWithCode(1), "Couldn't load texture: iconbatary.tga");
 }
 
 // The lightmap by the display's height, each made on a fresh device.
