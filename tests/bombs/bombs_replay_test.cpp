@@ -128,11 +128,14 @@ TEST(BombsReplay, ChainsBarrelsAndBoxesReplayTheSameWithZeroMsFrames) {
     const std::vector<uint16_t> words = Script();
     const Seen plain = Play({33}, level, words);
     const Seen uneven = Play({0, 7, 0, 0, 19, 41, 3, 0, 29}, level, words);
+    const Seen rare = Play({1000}, level, words);  // a frame every thirty ticks or so
     replay::CloseGame();
 
     ASSERT_EQ(plain.hashes.size(), 600u);
-    ASSERT_EQ(uneven.hashes.size(), plain.hashes.size());
-    for (size_t t = 0; t < plain.hashes.size(); ++t) ASSERT_EQ(uneven.hashes[t], plain.hashes[t]) << "tick " << t + 1;
+    for (const Seen* other : {&uneven, &rare}) {
+        ASSERT_EQ(other->hashes.size(), plain.hashes.size());
+        for (size_t t = 0; t < plain.hashes.size(); ++t) ASSERT_EQ(other->hashes[t], plain.hashes[t]) << "tick " << t + 1;
+    }
 
     // The script did what it is for.
     EXPECT_GE(plain.mostLiveBombs, 2);

@@ -82,7 +82,7 @@ TEST(MonstersReplay, EveryKindReplaysTheSameUnderEveryFrameSchedule) {
     if (!replay::OpenGame(test_support::DataDir(), &error)) GTEST_SKIP() << error;
     const std::vector<unsigned char> level = MonsterLevel();
     const std::vector<uint16_t> words = Wandering(2000);
-    const std::vector<std::vector<int>> schedules = {{33}, {7}, {100}, {8, 8, 9, 8}, {1, 20, 50}, {0, 11, 0, 22}};
+    const std::vector<std::vector<int>> schedules = {{33}, {7}, {100}, {8, 8, 9, 8}, {1, 20, 50}, {0, 11, 0, 22}, {1000}};
     std::string first;
     std::vector<uint64_t> firstHashes;
     for (const auto& frames : schedules) {
