@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/app/app.h"
@@ -391,6 +392,27 @@ TEST_F(MonsterBehaviourTest, TheSniperFiresDownAnOpenCorridorEverySixSeconds) {
         EXPECT_LE((shots[i] - shots[i - 1]) * tickMs, 6000 + 100 * tickMs);
     }
     EXPECT_EQ(hero.health, 300.0f);
+}
+
+TEST_F(MonsterBehaviourTest, AHeroStandingExactlyOnAMonsterGivesNoDirection) {
+    // toHero has no direction then: the path search takes its first candidate, the sniper
+    // takes no aim, the nearest direction keeps the facing.
+    Scene(40, 20, 20);
+    MonsterSniper* s = static_cast<MonsterSniper*>(Spawn(2, 20, 20, 2));
+    s->UnmarkGrid(20, 20, CellHasMonster);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    s->heroDistance = 0.0f;
+    s->toHero = Vector3(nan, nan, nan);
+    EXPECT_FALSE(s->TakeAim(2));
+    EXPECT_FALSE(s->hunting);
+    EXPECT_EQ(s->NearestDirection(s->toHero), 2);
+    // Ten corners east: the three first steps tie by distance; the first listed, toward
+    // (21, 19), is taken.
+    EXPECT_TRUE(s->FindPathStep(30, 20));
+    EXPECT_EQ(s->facing, 7);
+    s->toHero = Vector3(1, 0, 0);
+    EXPECT_TRUE(s->FindPathStep(30, 20));
+    EXPECT_EQ(s->facing, 0);
 }
 
 // Bullets against the test creatures of the painted world (no models needed).
