@@ -10,8 +10,9 @@
 // - BM_TickDense / BM_TickDenseBlasts against BM_TickEmpty: one tick with every monster
 //   chasing the hero (without and with the blasts) against a tick of an empty level.
 // - BM_Replay: the replay tool's run (a frame a tick and the state hash) of a recording on
-//   the dense level; "realTime" is the multiple of real time (33 ms a tick). BM_StateHash
-//   is the hash alone.
+//   the dense level; "realTime" is the multiple of real time (33 ms a tick);
+//   BM_ReplayShippedDemos the same over every shipped level's demo. BM_StateHash is the
+//   hash alone.
 // - BM_LoadGameData (null device only): the start-up loader, in a child process each time.
 // - BM_ProgramFirstFrame (--gl only): the real program, started beside this one, timed from
 //   its start to its second present (the first is the loading picture, the second the logo
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,7 @@
 #include "world/effects/explosions.h"
 #include "world/gameplay/gameplay.h"
 #include "world/gameplay/state_hash.h"
+#include "world/level/level_grid.h"
 
 // Every allocation is counted (malloc is taken over in this program; operator new and the
 // libraries' allocations go through it), so the benchmarks show how many a tick or a frame
@@ -261,12 +264,61 @@ void BM_Replay(benchmark::State& state) {
         benchmark::Counter(double(ticks) * kTickPeriodMs / 1000.0, benchmark::Counter::kIsRate);
 }
 
+// Every shipped level with its demo beside it (Data/levels/<id>.lev and <id>.rec), replayed
+// one after another as the replay tool runs them.
+void BM_ReplayShippedDemos(benchmark::State& state) {
+    struct Demo {
+        std::vector<unsigned char> level;
+        std::vector<uint16_t> words;
+        std::string id;
+    };
+    std::vector<Demo> demos;
+    const char* dir = std::getenv("RG_DATA_DIR");
+    if (dir) {
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(dir) + "/levels")) {
+            if (entry.path().extension() != ".lev") continue;
+            Demo d;
+            std::string error;
+            std::filesystem::path rec = entry.path();
+            rec.replace_extension(".rec");
+            if (!replay::ReadFileBytes(entry.path().string(), &d.level) ||
+                !replay::ReadRecording(rec.string(), &d.words, &error))
+                continue;
+            d.id = entry.path().stem().string();
+            demos.push_back(std::move(d));
+        }
+    }
+    if (demos.empty() || !Game()) return state.SkipWithError("needs demos in RG_DATA_DIR/levels");
+    long ticks = 0;
+    for (auto _ : state) {
+        for (const Demo& d : demos) {
+            state.PauseTiming();
+            std::string error;
+            const bool started = replay::StartReplay(d.level, d.id, d.words, &error);
+            state.ResumeTiming();
+            if (!started) return state.SkipWithError(error.c_str());
+            ticks += replay::Run(replay::Options()).ticks;
+        }
+    }
+    state.counters["demos"] = double(demos.size());
+    state.counters["realTime"] =
+        benchmark::Counter(double(ticks) * kTickPeriodMs / 1000.0, benchmark::Counter::kIsRate);
+}
+
 void BM_StateHash(benchmark::State& state) {
     DenseScene scene(false);
     if (!Game() || !scene.Start()) return NeedsData(state);
     uint64_t h = kStateHashSeed;
     for (auto _ : state) h = HashSimulationState(h);
     benchmark::DoNotOptimize(h);
+    int set = 0, negative = 0;
+    for (auto& column : levelGrid)
+        for (const LevelCell& c : column) {
+            set += (c.objectIndex | c.movableIndex | c.creatureIndex | c.flags) != 0;
+            negative += c.objectIndex < 0 || c.movableIndex < 0;
+        }
+    state.counters["cellsSet"] = set;
+    state.counters["cellsNegative"] = negative;
 }
 
 // The start-up loader runs once per program: one child process per iteration opens the
@@ -341,6 +393,7 @@ BENCHMARK(BM_TickEmpty)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickDense)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickDenseBlasts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Replay)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplayShippedDemos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StateHash)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProgramFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 

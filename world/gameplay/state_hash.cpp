@@ -73,6 +73,8 @@ public:
         if (v == 0) zeros += sizeof v;
         else Bytes(&v, sizeof v);
     }
+    // n zero bytes.
+    void Zeros(uint64_t n) { zeros += n; }
     void Float(float f) {
         uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);
@@ -105,6 +107,10 @@ void HashGrid(StateHasher& h) {
     for (int x = 0; x < kLevelGridSize; ++x) {
         for (int y = 0; y < kLevelGridSize; ++y) {
             const LevelCell& c = levelGrid[x][y];
+            if ((c.objectIndex | c.movableIndex | c.creatureIndex | c.flags) == 0) {
+                h.Zeros(4 * sizeof(int64_t));  // the four fields below, all zero
+                continue;
+            }
             h.Int(c.objectIndex);
             h.Int(c.movableIndex);
             h.Int(c.creatureIndex);
