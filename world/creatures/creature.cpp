@@ -26,8 +26,6 @@ constexpr float kDyingSprayTop[kMonsterKindCount] = {8.0f, 14.0f, 17.0f, 17.0f};
 
 bool KindInRange(int kind) { return kind >= 0 && kind < kMonsterKindCount; }
 
-bool CellInGrid(int x, int y) { return x >= 0 && x < kLevelGridSize && y >= 0 && y < kLevelGridSize; }
-
 }  // namespace
 
 Creature::Creature() = default;

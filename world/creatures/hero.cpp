@@ -44,8 +44,6 @@ Vector3 CornerPoint(int x, int y) {
     return Vector3(float(x) * kCellSize - levelHalfExtent, float(y) * kCellSize - levelHalfExtent, 0.0f);
 }
 
-bool CellInLevel(int x, int y) { return x >= 0 && y >= 0 && x < levelSize && y < levelSize; }
-
 uint16_t CellFlagsAt(int x, int y) { return CellInLevel(x, y) ? levelGrid[x][y].flags : uint16_t(CellBlocksWalk); }
 
 }  // namespace hero_detail

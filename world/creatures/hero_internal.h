@@ -15,8 +15,6 @@ namespace hero_detail {
 int AnimationMs(const Animation* a);
 // The world point of corner (x, y), on the ground.
 Vector3 CornerPoint(int x, int y);
-// Cell (x, y) lies inside the level's W x W cells.
-bool CellInLevel(int x, int y);
 // The flags of cell (x, y); a cell outside the level reads as blocking walk.
 uint16_t CellFlagsAt(int x, int y);
 

@@ -106,8 +106,7 @@ bool MonsterDlinnyi::ChooseDirection() {
 }
 
 void MonsterDlinnyi::MaybePause() {
-    if (cellX >= 0 && cellY >= 0 && cellX < kLevelGridSize && cellY < kLevelGridSize &&
-        (levelGrid[cellX][cellY].flags & CellNearBomb))
+    if (CellInGrid(cellX, cellY) && (levelGrid[cellX][cellY].flags & CellNearBomb))
         return;
     if (ByteRandom(pauseChance) == 0) SetState(ByteRandom(2) != 0 ? CreaturePause : CreaturePerekrest);
 }

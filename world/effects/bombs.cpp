@@ -58,13 +58,11 @@ float SparkPeriod(int kind, float clock) {
     }
 }
 
-bool InLevel(int x, int y) { return x >= 0 && y >= 0 && x < levelSize && y < levelSize; }
-
 // Sets or clears `bits` on the cells x0..x1, y0..y1 that lie inside the level.
 void MarkCells(int x0, int y0, int x1, int y1, uint16_t bits, bool set) {
     for (int x = x0; x <= x1; ++x)
         for (int y = y0; y <= y1; ++y) {
-            if (!InLevel(x, y)) continue;
+            if (!CellInLevel(x, y)) continue;
             if (set)
                 levelGrid[x][y].flags |= bits;
             else
@@ -81,7 +79,7 @@ void MarkBomb(const Bomb& b, bool set) {
 bool CornerHas(int x, int y, uint16_t bits) {
     for (int cx = x - 1; cx <= x; ++cx)
         for (int cy = y - 1; cy <= y; ++cy)
-            if (InLevel(cx, cy) && (levelGrid[cx][cy].flags & bits)) return true;
+            if (CellInLevel(cx, cy) && (levelGrid[cx][cy].flags & bits)) return true;
     return false;
 }
 
@@ -89,13 +87,9 @@ int HeatAroundCorner(int x, int y) {
     int sum = 0;
     for (int cx = x - 1; cx <= x; ++cx)
         for (int cy = y - 1; cy <= y; ++cy)
-            if (InLevel(cx, cy)) sum += heatField[cx][cy];
+            if (CellInLevel(cx, cy)) sum += heatField[cx][cy];
     return sum;
 }
-
-// Grenades on the border ring: cells outside the level count as walls, so the four-cell
-// queries of the grid are only asked about corners whose block lies inside.
-bool CornerInside(int x, int y) { return x >= 1 && y >= 1 && x < levelSize && y < levelSize; }
 
 void Explode(Bomb& b) {
     if (b.kind == BombRadio) hero.bombs[BombRadio] -= 1;
@@ -191,7 +185,9 @@ void TickBombs() {
         b.heat += HeatAroundCorner(b.cellX, b.cellY);
 
         bool triggered = false;
-        if (!CornerInside(b.cellX, b.cellY)) {
+        // Grenades on the border ring: cells outside the level count as walls, so the four-cell
+        // queries of the grid are only asked about corners whose block lies inside.
+        if (!CornerBlockInside(b.cellX, b.cellY)) {
             triggered = b.kind == BombGrenade;
         } else {
             if (b.kind == BombGrenade && !IsCornerClear(b.cellX, b.cellY, 0x292)) triggered = true;

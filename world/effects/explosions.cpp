@@ -40,10 +40,8 @@ int hitList[kMaxLevelObjects];
 int hitListCount = 0;
 bool listedThisTick[kMaxLevelObjects];
 
-bool InLevel(int x, int y) { return x >= 0 && y >= 0 && x < levelSize && y < levelSize; }
-
 // Heat of a cell, 0 outside the level.
-int HeatAt(int x, int y) { return InLevel(x, y) ? heatField[x][y] : 0; }
+int HeatAt(int x, int y) { return CellInLevel(x, y) ? heatField[x][y] : 0; }
 
 bool BlocksShots(int x, int y) { return (levelGrid[x][y].flags & CellBlocksShots) != 0; }
 
@@ -56,7 +54,7 @@ void HeatArm(int x0, int y0, int dx, int dy, Range inRange, Amount amount) {
         const int y = y0 + dy * k;
         const int i = dx != 0 ? x : y;
         if (!inRange(i)) return;
-        if (!InLevel(x, y) || BlocksShots(x, y)) return;
+        if (!CellInLevel(x, y) || BlocksShots(x, y)) return;
         heatField[x][y] = int16_t(heatField[x][y] + amount(i));
     }
 }
@@ -157,7 +155,7 @@ void StartBlast(int x, int y, int p) {
     }
     const int diagonals[4][2] = {{x - 2, y - 2}, {x - 2, y + 1}, {x + 1, y - 2}, {x + 1, y + 1}};
     for (const auto& d : diagonals) {
-        if (InLevel(d[0], d[1]) && !BlocksShots(d[0], d[1]))
+        if (CellInLevel(d[0], d[1]) && !BlocksShots(d[0], d[1]))
             heatField[d[0]][d[1]] = int16_t(heatField[d[0]][d[1]] + p + 6);
     }
 

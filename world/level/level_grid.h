@@ -60,6 +60,11 @@ void ClearLevelGrid();
 // position) / 5, floored where the direction is >= 0 and ceiled where it is negative.
 void WorldToCell(int* outX, int* outY, const Vector3& position, const Vector3& direction);
 
+// Cell (x, y) lies inside the 128 x 128 array (not necessarily inside the level's W x W).
+inline bool CellInGrid(int x, int y) { return x >= 0 && y >= 0 && x < kLevelGridSize && y < kLevelGridSize; }
+// Cell (x, y) lies inside the level's cells 0..W-1.
+inline bool CellInLevel(int x, int y) { return x >= 0 && y >= 0 && x < levelSize && y < levelSize; }
+
 // The four corner queries read the block of corner (x, y). A block that reaches outside
 // cells 0..W-1 reads as blocked: the open and clear queries give false there, and so does
 // IsCornerAll (no bit is known to be set in all four cells). Inline: path finding asks

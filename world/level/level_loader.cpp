@@ -56,8 +56,6 @@ int QuarterTurns(float angle) {
     return 0;
 }
 
-bool InsideLevel(int x, int y) { return x >= 0 && y >= 0 && x < levelSize && y < levelSize; }
-
 LevelObjectClass ClassOf(int kind, uint16_t templateFlags, bool* special) {
     *special = true;
     if (kind == 'L') return LevelClassLaser;
@@ -102,7 +100,7 @@ char* LevelText(int pack, int* level, int* size, const char** name) {
 
 LevelObject* CreatePlacedObject(const LevelPlacement& placement, int width, int height, int x, int y, float angle,
                                 const char* model, LevelCell* cellTemplate, uint8_t hitLimit) {
-    if (!InsideLevel(x, y) || levelObjectCount >= kMaxLevelObjects) return nullptr;
+    if (!CellInLevel(x, y) || levelObjectCount >= kMaxLevelObjects) return nullptr;
     if (levelGrid[x][y].flags & (CellHasObject | CellHasMovable | CellHasMonster | CellHasHero)) return nullptr;
     const int kind = placement.kind;
 
@@ -145,7 +143,7 @@ LevelObject* CreatePlacedObject(const LevelPlacement& placement, int width, int 
     // The footprint is stamped only where it lies inside the level.
     for (int i = 0; i < width; ++i)
         for (int j = 0; j < height; ++j)
-            if (InsideLevel(x + i, y + j)) levelGrid[x + i][y + j] = *cellTemplate;
+            if (CellInLevel(x + i, y + j)) levelGrid[x + i][y + j] = *cellTemplate;
 
     levelObjectCount += 1;
     return object;

@@ -30,7 +30,7 @@ bool IsPlantKind(int kind) { return kind == 'G' || kind == 'F' || kind == 'B' ||
 
 // Who stands on cell (x, y): the hero, else a monster, else a pushed object.
 Occupant FindOccupant(int x, int y, Vector3* where) {
-    if (x < 0 || y < 0 || x >= kLevelGridSize || y >= kLevelGridSize) return OccupantNone;
+    if (!CellInGrid(x, y)) return OccupantNone;
     const LevelCell& cell = levelGrid[x][y];
     if (cell.flags & CellHasHero) {
         *where = hero.position;
@@ -168,7 +168,7 @@ void LevelObject::OpenLockPassage() {
     const int x = cellX, y = cellY;
     // Cells outside the level are left alone: a lock on the border opens only inward.
     auto change = [](int cx, int cy, bool add) {
-        if (cx < 0 || cy < 0 || cx >= levelSize || cy >= levelSize) return;
+        if (!CellInLevel(cx, cy)) return;
         uint16_t& flags = levelGrid[cx][cy].flags;
         flags = static_cast<uint16_t>(add ? flags | kLockPassageFlags : flags & ~kLockPassageFlags);
     };
@@ -281,7 +281,7 @@ void LevelObject::RenderGrass() {
         burnTimer -= frameTimeMs / 80.0f;
         if (burnTimer < 0.0f) burnTimer = 0.0f;
     }
-    if (cellX >= 0 && cellY >= 0 && cellX < kLevelGridSize && cellY < kLevelGridSize && heatField != nullptr) {
+    if (CellInGrid(cellX, cellY) && heatField != nullptr) {
         const int heat = heatField[cellX][cellY];
         if (heat > 0 && burnTimer < heat * 10.0f) burnTimer = heat * 10.0f;
     }

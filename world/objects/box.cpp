@@ -30,7 +30,7 @@ void Box::Destroy() {
         if (index >= levelObjectCount || levelObjects[index] == nullptr) continue;
         const int tx = targets[k][0];
         const int ty = targets[k][1];
-        if (tx < 0 || ty < 0 || tx >= levelSize || ty >= levelSize) continue;
+        if (!CellInLevel(tx, ty)) continue;
         LevelCell& cell = levelGrid[tx][ty];
         cell.flags |= CellHasObject | CellHasPickup;
         cell.objectIndex = int16_t(index);

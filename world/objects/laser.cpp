@@ -32,7 +32,7 @@ bool InLevel(int x, int y) {
 // starting at an object on the edge).
 const LevelCell& CellAt(int x, int y) {
     static const LevelCell empty = {};
-    if (x < 0 || y < 0 || x >= kLevelGridSize || y >= kLevelGridSize) return empty;
+    if (!CellInGrid(x, y)) return empty;
     return levelGrid[x][y];
 }
 
