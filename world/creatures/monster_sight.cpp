@@ -174,8 +174,7 @@ bool Creature::FindPathStep(int targetX, int targetY) {
 }
 
 bool IsHeroAtCorner(int x, int y) {
-    if (x < 1 || y < 1 || x >= levelSize || y >= levelSize) return false;
-    const uint16_t f = levelGrid[x - 1][y - 1].flags | levelGrid[x][y - 1].flags | levelGrid[x - 1][y].flags |
-                       levelGrid[x][y].flags;
+    if (!CornerBlockInside(x, y)) return false;
+    const uint16_t f = CornerCellFlags(x, y);
     return (f & CellHasHero) && !(f & CellBlocksWalk);
 }

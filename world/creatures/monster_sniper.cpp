@@ -19,9 +19,8 @@ float Length3(const Vector3& v) { return FastSqrt(v.x * v.x + v.y * v.y + v.z * 
 // The flags of a corner's four cells together; a block reaching outside the level reads
 // as a wall.
 uint16_t CornerFlags(int x, int y) {
-    if (x < 1 || y < 1 || x >= levelSize || y >= levelSize) return CellBlocksShots | CellBlocksWalk | CellBlocksSight;
-    return levelGrid[x - 1][y - 1].flags | levelGrid[x][y - 1].flags | levelGrid[x - 1][y].flags |
-           levelGrid[x][y].flags;
+    if (!CornerBlockInside(x, y)) return CellBlocksShots | CellBlocksWalk | CellBlocksSight;
+    return CornerCellFlags(x, y);
 }
 
 }  // namespace

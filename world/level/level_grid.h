@@ -73,12 +73,15 @@ inline bool CornerBlockInside(int x, int y) {
     const int size = levelSize < kLevelGridSize ? levelSize : kLevelGridSize;
     return x >= 1 && y >= 1 && x < size && y < size;
 }
+// The flags of the block's four cells ORed together; only for a block CornerBlockInside.
+inline uint16_t CornerCellFlags(int x, int y) {
+    return levelGrid[x - 1][y - 1].flags | levelGrid[x][y - 1].flags | levelGrid[x - 1][y].flags |
+           levelGrid[x][y].flags;
+}
 // No cell has a bit of mask.
 inline bool IsCornerClear(int x, int y, uint16_t mask) {
     if (!CornerBlockInside(x, y)) return false;
-    const uint16_t any = levelGrid[x - 1][y - 1].flags | levelGrid[x][y - 1].flags | levelGrid[x - 1][y].flags |
-                         levelGrid[x][y].flags;
-    return (any & mask) == 0;
+    return (CornerCellFlags(x, y) & mask) == 0;
 }
 // Some bit of mask is set in all four cells.
 inline bool IsCornerAll(int x, int y, uint16_t mask) {
