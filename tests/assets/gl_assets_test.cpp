@@ -15,8 +15,11 @@
 #include "tests/support/paths.h"
 #include "tests/support/png.h"
 #include "tests/support/read_back.h"
+#include "tests/support/world_frame.h"
 
 namespace {
+
+using test_support::SolidTexture;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
@@ -67,25 +70,7 @@ protected:
 
     // The pixel a world point lands on.
     uint32_t At(const std::vector<uint32_t>& pixels, const Vector3& world) const {
-        const Vector3 v = world.TransformPoint(view);
-        const float w = v.z;  // the projection's w is the view depth
-        const Vector3 c = v.TransformPoint(projection);
-        const int px = int((c.x / w * 0.5f + 0.5f) * kWidth);
-        const int py = int((0.5f - c.y / w * 0.5f) * kHeight);
-        if (px < 0 || py < 0 || px >= kWidth || py >= kHeight) return 0xDEAD;
-        return pixels[size_t(py) * kWidth + size_t(px)] & 0xFFFFFF;
-    }
-
-    static TextureEntry* SolidTexture(const char* name, uint32_t argb) {
-        TextureEntry* e = textureCache.Create(name, 8, 8, currentDisplayMode.renderTargetFormat, false);
-        if (e == nullptr) return nullptr;
-        D3DLOCKED_RECT locked;
-        if (FAILED(e->texture->LockRect(0, &locked, nullptr, 0))) return nullptr;
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(locked.pBits) + y * locked.Pitch)[x] = argb;
-        e->texture->UnlockRect(0);
-        return e;
+        return test_support::PixelAtWorldPoint(pixels, kWidth, kHeight, world, view, projection);
     }
 
     static bool Near(uint32_t pixel, uint32_t want, int slack = 24) {

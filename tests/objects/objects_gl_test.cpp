@@ -21,12 +21,15 @@
 #include "tests/support/paths.h"
 #include "tests/support/png.h"
 #include "tests/support/read_back.h"
+#include "tests/support/world_frame.h"
 #include "world/level/level_grid.h"
 #include "world/level/level_loader.h"
 #include "world/objects/ground.h"
 #include "world/objects/level_object.h"
 
 namespace {
+
+using test_support::SolidTexture;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
@@ -108,23 +111,7 @@ protected:
     }
     // The pixel a world point lands on, 0xDEAD off the frame.
     uint32_t At(const std::vector<uint32_t>& pixels, const Vector3& world) const {
-        const Vector3 v = world.TransformPoint(view);
-        const Vector3 c = v.TransformPoint(projection);
-        const int px = int((c.x / v.z * 0.5f + 0.5f) * kWidth);
-        const int py = int((0.5f - c.y / v.z * 0.5f) * kHeight);
-        if (px < 0 || py < 0 || px >= kWidth || py >= kHeight) return 0xDEAD;
-        return pixels[size_t(py) * kWidth + size_t(px)] & 0xFFFFFF;
-    }
-    static TextureEntry* SolidTexture(const char* name, uint32_t argb) {
-        TextureEntry* e = textureCache.Create(name, 8, 8, currentDisplayMode.renderTargetFormat, false);
-        if (e == nullptr) return nullptr;
-        D3DLOCKED_RECT locked;
-        if (FAILED(e->texture->LockRect(0, &locked, nullptr, 0))) return nullptr;
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(locked.pBits) + y * locked.Pitch)[x] = argb;
-        e->texture->UnlockRect(0);
-        return e;
+        return test_support::PixelAtWorldPoint(pixels, kWidth, kHeight, world, view, projection);
     }
     // An object of a loaded model, as the loader places it.
     static LevelObject* Place(int kind, int x, int y, int w, int h, float angle, const char* model, uint16_t flags) {
