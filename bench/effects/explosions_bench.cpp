@@ -1,6 +1,7 @@
 // The blasts' costs, each against a plain baseline of the same run (null device):
-// - one UpdateExplosions tick on a warm 128 x 128 field, against summing the four
-//   neighbours of the same inner cells into the other buffer;
+// - one UpdateExplosions tick on a warm 128 x 128 field, fading (and, the worst case,
+//   rising everywhere), against summing the four neighbours of the same inner cells into
+//   the other buffer;
 // - DrawExplosions with 1024 live debris, against queuing 1024 effect sprites directly.
 // Both restore their starting state each iteration, the baselines doing the same copy.
 #include <benchmark/benchmark.h>
@@ -17,7 +18,8 @@
 
 namespace {
 
-int16_t warmField[128][128];
+int16_t warmField[128][128];    // smooth, 4 to 11: it fades, no cell rises
+int16_t patchyField[128][128];  // 2 to 17 cell by cell: cells rise and throw debris
 BlastDebris liveDebris[kBlastDebrisCount];
 
 void UseLevel() {
@@ -38,9 +40,11 @@ void UseLevel() {
     }
     ResetExplosions();
     ResetEffects();
-    // A field warm everywhere inside the ring, in a pattern of whole numbers 2..17.
     for (int x = 1; x < 127; ++x)
-        for (int y = 1; y < 127; ++y) warmField[x][y] = int16_t(2 + (x * 7 + y * 3) % 16);
+        for (int y = 1; y < 127; ++y) {
+            warmField[x][y] = int16_t(4 + (x + y) / 32);
+            patchyField[x][y] = int16_t(2 + (x * 7 + y * 3) % 16);
+        }
     SetRandomState(0);
     for (int i = 0; i < kBlastDebrisCount; ++i) {
         heatField[10 + i % 100][10 + i / 100] = int16_t(1 + i % 20);
@@ -50,10 +54,13 @@ void UseLevel() {
     ResetExplosions();
 }
 
+// The field fading: the tick before held the same heat, so almost no cell rises and throws
+// debris; the spread, the damage tests and the smoke are what is timed.
 void BM_UpdateExplosionsWarmField(benchmark::State& state) {
     UseLevel();
     for (auto _ : state) {
-        std::memcpy(heatField, warmField, sizeof warmField);
+        std::memcpy(heatFieldA, warmField, sizeof warmField);
+        std::memcpy(heatFieldB, warmField, sizeof warmField);
         UpdateExplosions();
         benchmark::DoNotOptimize(heatField[64][64]);
     }
@@ -61,10 +68,25 @@ void BM_UpdateExplosionsWarmField(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateExplosionsWarmField);
 
+// A patchy field over one that was cold: most cells rise and throw one or two debris, the
+// worst a tick can meet.
+void BM_UpdateExplosionsRisingField(benchmark::State& state) {
+    UseLevel();
+    for (auto _ : state) {
+        std::memcpy(heatField, patchyField, sizeof patchyField);
+        std::memset(heatField == heatFieldA ? heatFieldB : heatFieldA, 0, sizeof heatFieldA);
+        UpdateExplosions();
+        benchmark::DoNotOptimize(heatField[64][64]);
+    }
+    state.counters["cells"] = 126 * 126;
+}
+BENCHMARK(BM_UpdateExplosionsRisingField);
+
 void BM_PlainNeighbourSums(benchmark::State& state) {
     UseLevel();
     for (auto _ : state) {
-        std::memcpy(heatField, warmField, sizeof warmField);
+        std::memcpy(heatFieldA, warmField, sizeof warmField);
+        std::memcpy(heatFieldB, warmField, sizeof warmField);
         int16_t (*const h)[128] = heatField;
         int16_t (*const next)[128] = heatField == heatFieldA ? heatFieldB : heatFieldA;
         for (int x = 1; x <= 126; ++x)
