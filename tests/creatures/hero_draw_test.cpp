@@ -3,6 +3,8 @@
 // as their draw calls show, and a model without the head bone wears no hat.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/app/app.h"
 #include "core/render/device.h"
 #include "tests/creatures/creature_fixture.h"
@@ -76,6 +78,19 @@ TEST_F(HeroDrawTest, EyesWanderFromTheGameStreamOutsideTheTick) {
     for (int frame = 0; frame < 3; ++frame) Frame(100.0f, 0.0f);
     EXPECT_EQ(hero.headShakeTimer, 0.0f);
     EXPECT_FALSE(hero.headShakeStart);
+}
+
+// Slow frames, longer than twice the eyes' lag, must not swing them ever wider.
+TEST_F(HeroDrawTest, EyesStayBetweenTheirTargetsOnSlowFrames) {
+    for (float frame : {120.0f, 400.0f, 2000.0f}) {
+        SCOPED_TRACE(frame);
+        for (int i = 0; i < 300; ++i) {
+            Frame(frame, 0.0f);
+            ASSERT_LE(std::fabs(hero.eyeAngleY), 25.0f) << i;
+            ASSERT_GE(hero.eyeAngleZ, -12.0f) << i;
+            ASSERT_LE(hero.eyeAngleZ, 22.0f) << i;
+        }
+    }
 }
 
 }  // namespace

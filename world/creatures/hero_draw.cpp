@@ -71,8 +71,10 @@ void Hero::Update() {
             eyeLagY = RandomFloat(80.0f) + 80.0f;
             eyeLagZ = RandomFloat(80.0f) + 80.0f;
         }
-        eyeAngleY += (eyeTargetY - eyeAngleY) / eyeLagY * dt;
-        eyeAngleZ += (eyeTargetZ - eyeAngleZ) / eyeLagZ * dt;
+        // A frame longer than the lag would carry the eyes past their target, and frames
+        // over twice the lag would swing them ever wider: such a frame takes them to it.
+        eyeAngleY = dt < eyeLagY ? eyeAngleY + (eyeTargetY - eyeAngleY) / eyeLagY * dt : eyeTargetY;
+        eyeAngleZ = dt < eyeLagZ ? eyeAngleZ + (eyeTargetZ - eyeAngleZ) / eyeLagZ * dt : eyeTargetZ;
         Matrix eye;
         eye.SetRotationY(eyeAngleY);
         eye.RotateZ(eyeAngleZ);
