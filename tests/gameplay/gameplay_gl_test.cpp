@@ -16,13 +16,13 @@
 #include "core/assets/static_mesh.h"
 #include "core/render/device.h"
 #include "core/resources/file_cache.h"
-#include "platform/system/program_resources.h"
 #include "tests/gameplay/fixture_levels.h"
 #include "tests/gameplay/level_fixture.h"
 #include "tests/support/built_data.h"
 #include "tests/support/paths.h"
 #include "tests/support/png.h"
 #include "tests/support/read_back.h"
+#include "tests/support/whole_game.h"
 #include "world/creatures/creature.h"
 #include "world/creatures/hero.h"
 #include "world/gameplay/gameplay.h"
@@ -57,9 +57,9 @@ public:
 
 class GameplayImage : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ready = gameplay_test::OpenGame(data, D3D8Backend::OpenGL, &configFolder); }
+    static void SetUpTestSuite() { ready = test_support::OpenWholeGame(data, D3D8Backend::OpenGL, &configFolder); }
     static void TearDownTestSuite() {
-        gameplay_test::CloseGame(data, configFolder);
+        test_support::CloseWholeGame(data, configFolder);
         ready = false;
     }
     void SetUp() override {

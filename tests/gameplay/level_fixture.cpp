@@ -1,8 +1,6 @@
 #include "tests/gameplay/level_fixture.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "core/app/app.h"
 #include "core/app/game_state.h"
@@ -10,43 +8,16 @@
 #include "core/math/random.h"
 #include "core/render/device.h"
 #include "core/resources/settings.h"
-#include "core/resources/file_cache.h"
 #include "platform/dinput/dinput.h"
-#include "platform/system/program_resources.h"
+#include "tests/support/whole_game.h"
 #include "world/gameplay/gameplay.h"
 
 namespace gameplay_test {
 
-bool OpenGame(test_support::BuiltData& data, D3D8Backend backend, std::string* configFolder) {
-    char pattern[] = "/tmp/rg-gameplay-config-XXXXXX";
-    if (mkdtemp(pattern)) *configFolder = pattern;
-    setenv("XDG_CONFIG_HOME", configFolder->c_str(), 1);
-    // No audio device: the game runs silent, as it does when the audio library cannot start.
-    setenv("SDL_AUDIODRIVER", "rg-no-audio", 1);
-    InitMathTables();
-    if (!data.Open("textures.dat", backend)) return false;
-    // A build without content has no music module: sound is off, so any bytes stand in.
-    static unsigned char noMusic[16] = {};
-    if (!FindProgramResource(106, "Music")) fileCache.Add("106.Music", int(sizeof noMusic), noMusic, false);
-    tickMs = kTickPeriodMs;
-    gameSpeed = 1.0f;
-    projectionMatrix.PerspectiveFovLH(kPi / 4.0f, 640.0f / 480.0f, 1.0f, 1500.0f);
-    const bool loaded = GameState::LoadGameData() != 0;
-    appActive = 1;
-    return loaded;
-}
-
-void CloseGame(test_support::BuiltData& data, const std::string& configFolder) {
-    if (data.ready) GameState::ReleaseGameData();
-    data.Close();
-    std::error_code ec;
-    std::filesystem::remove_all(configFolder, ec);
-}
-
-void LevelPlayTest::SetUpTestSuite() { ready = OpenGame(data, D3D8Backend::Null, &configFolder); }
+void LevelPlayTest::SetUpTestSuite() { ready = test_support::OpenWholeGame(data, D3D8Backend::Null, &configFolder); }
 
 void LevelPlayTest::TearDownTestSuite() {
-    CloseGame(data, configFolder);
+    test_support::CloseWholeGame(data, configFolder);
     ready = false;
 }
 

@@ -13,12 +13,6 @@
 
 namespace gameplay_test {
 
-// The whole game loaded on a backend, silent, with its settings in a fresh temporary folder
-// (configFolder): the Data folder opened, the content loader run. False when the Data folder
-// (or, for OpenGL, a display) is missing. CloseGame releases it and removes the folder.
-bool OpenGame(test_support::BuiltData& data, D3D8Backend backend, std::string* configFolder);
-void CloseGame(test_support::BuiltData& data, const std::string& configFolder);
-
 class LevelPlayTest : public testing::Test {
 public:
     // One tick with the keyboard holding the keys of these bindings (-1 ends the list).

@@ -11,13 +11,12 @@
 #include "core/app/app.h"
 #include "core/app/game_state.h"
 #include "core/render/device.h"
-#include "core/resources/file_cache.h"
-#include "platform/system/program_resources.h"
 #include "tests/effects/map_level.h"
 #include "tests/effects/view_probe.h"
 #include "tests/gameplay/fixture_levels.h"
 #include "tests/support/built_data.h"
 #include "tests/support/paths.h"
+#include "tests/support/whole_game.h"
 #include "tests/support/png.h"
 #include "tests/support/read_back.h"
 #include "world/effects/lightning.h"
@@ -34,23 +33,10 @@ using test_effects::PixelAt;
 
 class LaserLevelPlay : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "rg-no-audio", 1);
-        char pattern[] = "/tmp/rg-lasers-gl-XXXXXX";
-        if (mkdtemp(pattern)) setenv("XDG_CONFIG_HOME", pattern, 1);
-        if (!data.Open("textures.dat", D3D8Backend::OpenGL)) return;
-        static unsigned char noMusic[16] = {};
-        if (!FindProgramResource(106, "Music")) fileCache.Add("106.Music", int(sizeof noMusic), noMusic, false);
-        tickMs = kTickPeriodMs;
-        gameSpeed = 1.0f;
-        projectionMatrix.PerspectiveFovLH(kPi / 4.0f, 640.0f / 480.0f, 1.0f, 1500.0f);
-        ready = GameState::LoadGameData() != 0;
-        appActive = 1;
-    }
+    static void SetUpTestSuite() { ready = test_support::OpenWholeGame(data, D3D8Backend::OpenGL, &configFolder); }
     static void TearDownTestSuite() {
-        if (ready) GameState::ReleaseGameData();
+        test_support::CloseWholeGame(data, configFolder);
         ready = false;
-        data.Close();
     }
     void SetUp() override {
         if (!ready) GTEST_SKIP() << "no display or no Data folder at " << data.dataDir;
@@ -58,6 +44,7 @@ protected:
 
     static inline test_support::BuiltData data;
     static inline bool ready = false;
+    static inline std::string configFolder;
 };
 
 int Channel(uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
