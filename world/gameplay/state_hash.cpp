@@ -2,6 +2,7 @@
 // not part of the state). Floats go in by their bits.
 #include "world/gameplay/state_hash.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/app/app.h"
@@ -69,16 +70,13 @@ public:
             ++i;
         }
     }
-    void Int(int64_t v) {
-        if (v == 0) zeros += sizeof v;
-        else Bytes(&v, sizeof v);
-    }
+    void Int(int64_t v) { Word(uint64_t(v), sizeof v); }
     // n zero bytes.
     void Zeros(uint64_t n) { zeros += n; }
     void Float(float f) {
         uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);
-        Bytes(&bits, sizeof bits);
+        Word(bits, sizeof bits);
     }
     void Vec(const Vector3& v) {
         Float(v.x);
@@ -92,6 +90,26 @@ public:
     }
 
 private:
+    // The `size` bytes of w as memory holds them: on a little-endian machine the bytes from
+    // the lowest up to the highest non-zero one one by one, the zero bytes above counted.
+    void Word(uint64_t w, size_t size) {
+        if constexpr (std::endian::native != std::endian::little) {
+            Bytes(reinterpret_cast<const unsigned char*>(&w) + (sizeof w - size), size);
+            return;
+        }
+        if (w == 0) {
+            zeros += size;
+            return;
+        }
+        FoldZeros();
+        const size_t used = sizeof w - size_t(__builtin_clzll(w)) / 8;
+        for (size_t i = 0; i < used; ++i) {
+            value ^= (w >> (8 * i)) & 0xFF;
+            value *= kPrime;
+        }
+        zeros += size - used;
+    }
+
     void FoldZeros() {
         if (zeros == 0) return;
         value *= PrimePower(zeros);
