@@ -3,6 +3,8 @@
 // which no frame schedule may move.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 #include "core/app/app.h"
@@ -163,6 +165,28 @@ TEST_F(CameraTest, EndSequenceClosesInBacksAwayAndDrifts) {
     EXPECT_GE((driftGoal - cameraTarget).Length(), float(64 - 35) * 5.0f - 2.0f);
     EXPECT_GT(cameraDistance, 0.69f * kDefaultCameraDistance);
     EXPECT_LT(cameraDistance, 1.01f * kDefaultCameraDistance);
+}
+
+// A frame long enough to carry the drifting target past its goal (a step over 10 units)
+// must not send it off the level for good: new points are picked once it is past.
+TEST_F(CameraTest, DriftCarriedPastItsGoalPicksNewPoints) {
+    gameplay_test::ResetGameplayValues(64);
+    outroDrift = 1;
+    frameTimeMs = 33.0f;
+    gameplayState.UpdateCamera();  // picks a target, a goal and the direction between them
+    Vector3 direction = driftGoal - cameraTarget;
+    direction.Normalize();
+    const Vector3 goal = driftGoal;
+    cameraTarget = goal - direction * 7.0f;
+    frameTimeMs = 1000.0f;  // 15 units a frame: the first lands 8 past the goal
+    gameplayState.UpdateCamera();
+    EXPECT_NEAR((cameraTarget - goal).Length(), 8.0f, 1e-3f);
+    const float h = levelHalfExtent;
+    for (int frame = 0; frame < 100; ++frame) {
+        gameplayState.UpdateCamera();
+        ASSERT_LE(std::fabs(cameraTarget.x), h) << frame;
+        ASSERT_LE(std::fabs(cameraTarget.y), h) << frame;
+    }
 }
 
 // The decoy point comes from the tick's values alone, whatever frames run in between.

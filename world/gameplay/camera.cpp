@@ -66,7 +66,10 @@ void GameplayState::UpdateCamera() {
 
 void GameplayState::DriftCamera() {
     float h = levelHalfExtent;
-    if ((cameraTarget - driftGoal).Length() < 5.0f) {
+    // A frame long enough to carry the target past its goal (a step over 10 units) would
+    // send it off the level for good: past the goal, new points are picked as well.
+    const Vector3 toGoal = driftGoal - cameraTarget;
+    if (toGoal.Length() < 5.0f || Vec3Dot(toGoal, driftDirection) < 0.0f) {
         // A level too small for the wanted spread would loop for ever; a few hundred tries
         // find a pair wherever one exists.
         float wanted = float(levelSize - 35) * 5.0f;
