@@ -65,6 +65,41 @@ TEST_F(LevelCheck, EveryShippedLevelPasses) {
     }
 }
 
+// The width and height in a baseline JPEG's frame header, or false.
+bool JpegSize(const std::vector<unsigned char>& b, int* w, int* h) {
+    for (size_t i = 2; i + 8 < b.size();) {
+        if (b[i] != 0xFF) return false;
+        const unsigned char marker = b[i + 1];
+        const size_t length = size_t(b[i + 2]) << 8 | b[i + 3];
+        if (marker == 0xC0 || marker == 0xC2) {
+            *h = b[i + 5] << 8 | b[i + 6];
+            *w = b[i + 7] << 8 | b[i + 8];
+            return true;
+        }
+        i += 2 + length;
+    }
+    return false;
+}
+
+TEST_F(LevelCheck, EveryShippedLevelHasItsOwnPreview) {
+    const fs::path levels = fs::path(test_support::DataDir()) / "levels";
+    std::vector<std::vector<unsigned char>> seen;
+    for (auto& entry : fs::directory_iterator(levels)) {
+        if (entry.path().extension() != ".lev") continue;
+        fs::path picture = entry.path();
+        picture.replace_extension(".jpg");
+        SCOPED_TRACE(picture.string());
+        std::vector<unsigned char> bytes;
+        ASSERT_TRUE(replay::ReadFileBytes(picture.string(), &bytes));
+        int w = 0, h = 0;
+        ASSERT_TRUE(JpegSize(bytes, &w, &h));
+        EXPECT_EQ(w, 256);
+        EXPECT_EQ(h, 256);
+        for (const auto& other : seen) EXPECT_NE(other, bytes) << "two levels share one picture";
+        seen.push_back(bytes);
+    }
+}
+
 TEST_F(LevelCheck, TheFallbackAndTheMenuLevelPass) {
     const std::string texts = SourceDir() + "/data/texts/";
     const auto fallback = level_check::CheckLevel(ReadSourceText(texts + "level1.txt"), "level1", false);
