@@ -80,7 +80,9 @@ bool ReadRecording(const std::string& path, std::vector<uint16_t>* out, std::str
     return true;
 }
 
-bool OpenGame(const std::string& dataDir, std::string* error) {
+bool OpenGame(const std::string& dataDir, std::string* error) { return OpenGameOn(dataDir, false, error); }
+
+bool OpenGameOn(const std::string& dataDir, bool openGl, std::string* error) {
     char here[4096];
     previousDir = getcwd(here, sizeof here) ? here : "";
     if (chdir(dataDir.c_str()) != 0) {
@@ -97,10 +99,10 @@ bool OpenGame(const std::string& dataDir, std::string* error) {
     tickMs = kTickPeriodMs;
     screenWidth = 640;
     screenHeight = 480;
-    SelectD3D8Backend(D3D8Backend::Null);
+    SelectD3D8Backend(openGl ? D3D8Backend::OpenGL : D3D8Backend::Null);
     ResetNullD3D8Settings();
     if (!InitDirect3D()) {
-        *error = "the null device could not be made";
+        *error = openGl ? "the OpenGL device could not be made" : "the null device could not be made";
         return false;
     }
     projectionMatrix.PerspectiveFovLH(kPi / 4.0f, 640.0f / 480.0f, 1.0f, 1500.0f);
@@ -155,8 +157,7 @@ bool StartReplay(const std::vector<unsigned char>& levelBytes, const std::string
     }
     std::snprintf(levelEntryName, sizeof levelEntryName, "%.60s.lev", baseName.c_str());
     RemoveAllNamed(levelEntryName);
-    if (!fileCache.Add(levelEntryName, size, text, true)) {
-        std::free(text);
+    if (!fileCache.Add(levelEntryName, size, text, true)) {  // a refused owned buffer is freed by Add
         levelEntryName[0] = 0;
         *error = "the file cache is full";
         return false;
@@ -189,8 +190,7 @@ bool StartReplay(const std::vector<unsigned char>& levelBytes, const std::string
         recording[2 * i] = static_cast<unsigned char>(words[i] & 0xFF);
         recording[2 * i + 1] = static_cast<unsigned char>(words[i] >> 8);
     }
-    if (!fileCache.Add(recordingEntryName, int(words.size() * 2), recording, true)) {
-        std::free(recording);
+    if (!fileCache.Add(recordingEntryName, int(words.size() * 2), recording, true)) {  // freed by Add
         recordingEntryName[0] = 0;
         *error = "the file cache is full";
         return false;
@@ -259,6 +259,7 @@ Result Run(const Options& options) {
                         std::fprintf(options.heroTrace, " m%d=%d,%d", i, int(monsters[i]->cellX), int(monsters[i]->cellY));
                 std::fputc('\n', options.heroTrace);
             }
+            if (options.afterTick) options.afterTick(tick, hash);
             result.ticks = tick;
             if (levelWon || levelLost) {
                 result.outcome = levelWon ? Outcome::Victory : Outcome::Defeat;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct Options {
     // One line a tick for whoever designs a level: tick, input word, the hero's corner,
     // state, health, keys, batteries, bomb stocks, the monsters alive and their corners.
     std::FILE* heroTrace = nullptr;
+    // Called after every tick's hash, under the simulation lock: tests check the state.
+    std::function<void(int tick, uint64_t hash)> afterTick;
 };
 
 struct Result {
@@ -38,6 +41,9 @@ struct Result {
 // Moves into dataDir and loads the game's content on the null device, sound off. False
 // with a message when the folder is missing or the loader fails.
 bool OpenGame(const std::string& dataDir, std::string* error);
+// As OpenGame, on the OpenGL backend when `openGl` (mainWindow must then be open: the
+// benchmarks of whole frames draw through it).
+bool OpenGameOn(const std::string& dataDir, bool openGl, std::string* error);
 // Releases what OpenGame loaded and moves back.
 void CloseGame();
 
