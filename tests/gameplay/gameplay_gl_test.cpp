@@ -4,6 +4,7 @@
 // both written as PNG files into the build folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,6 +105,73 @@ protected:
     }
     static int Brightness(uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); }
 
+    // A frame and the same frame drawn without the lightmap's quad: what the lightmap does to
+    // the ground, read through the view the frames were drawn with.
+    struct ShadowFrames {
+        std::vector<uint32_t> lit, plain;
+        // How much darker the ground at a world point is for the lightmap; 0 off the frame,
+        // and where something stands in front of the point (both frames show it alike).
+        int Darkening(const Vector3& p) const {
+            uint32_t a, b;
+            if (!WorldPixel(lit, p, &a) || !WorldPixel(plain, p, &b)) return 0;
+            return Brightness(b) - Brightness(a);
+        }
+        // The darkening alone, as a grey picture.
+        std::vector<uint32_t> Picture() const {
+            std::vector<uint32_t> out(lit.size());
+            for (size_t i = 0; i < lit.size() && i < plain.size(); ++i) {
+                const int d = std::clamp(Brightness(plain[i]) - Brightness(lit[i]), 0, 255);
+                out[i] = uint32_t(d) * 0x010101u;
+            }
+            return out;
+        }
+    };
+    static ShadowFrames DrawShadowFrames() {
+        ShadowFrames f;
+        f.lit = DrawFrames(1, 0.0f);
+        TextureEntry* lightmap = lightmapTexture;
+        lightmapTexture = nullptr;
+        f.plain = DrawFrames(1, 0.0f);
+        lightmapTexture = lightmap;
+        return f;
+    }
+    // The game's free camera looking at `at` from `eye`, its up square to its look (the game's
+    // LookAt takes the up as given); the frame then keeps this view.
+    static void FreeCameraAt(const Vector3& eye, const Vector3& at) {
+        Vector3 look = at - eye;
+        look.Normalize();
+        Vector3 up = Vector3(0.0f, 0.0f, 1.0f) - look * look.z;
+        if (up.LengthSq() < 1e-6f) up = Vector3(0.0f, -1.0f, 0.0f);  // straight down: +x right, -y up
+        up.Normalize();
+        freeCamera = 1;
+        viewMatrix.LookAt(eye, at, up);
+    }
+    // The highest point of an object's meshes and its footprint's extent, in the world.
+    struct Extent {
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f, top = -1e9f;
+    };
+    static Extent ObjectExtent(const LevelObject& o) {
+        Extent e;
+        for (int m = 0; m < o.meshCount; ++m) {
+            const StaticMesh* mesh = o.meshes[m];
+            for (int v = 0; v < mesh->vertexCount; ++v) {
+                const Vector3 p = mesh->vertices[v].position.TransformPoint(mesh->local).TransformPoint(o.world);
+                e.minX = std::min(e.minX, p.x), e.maxX = std::max(e.maxX, p.x);
+                e.minY = std::min(e.minY, p.y), e.maxY = std::max(e.maxY, p.y);
+                e.top = std::max(e.top, p.z);
+            }
+        }
+        return e;
+    }
+    static const LevelObject* ObjectOfKindAt(int kind, int cellX, int cellY) {
+        for (int i = 0; i < levelObjectCount; ++i) {
+            const LevelObject* o = levelObjects[i];
+            if (o->kind == kind && o->cellX == cellX && o->cellY == cellY) return o;
+        }
+        return nullptr;
+    }
+    void TearDown() override { freeCamera = 0; }
+
     static inline test_support::BuiltData data;
     static inline bool ready = false;
     static inline std::string configFolder;
@@ -184,53 +252,101 @@ TEST_F(GameplayImage, FrameShadowsFallAwayFromTheSunAndLitTopsAndRedBolts) {
     EXPECT_GT(addedRed, addedGreen) << "red " << addedRed << ", green " << addedGreen;
 }
 
-// The shadows of the hero and of a wall's baked decal, which their owners draw into the
-// lightmap. Disabled: in the picture both fall toward +x, +y (toward the sun) while the
-// pass itself throws a plain caster's shadow the right way (see the pole above); the flip
-// lies in the decal bake and the hero's shadow drawing, left to their owners.
-TEST_F(GameplayImage, DISABLED_HeroAndWallShadowsFallAwayFromTheSun) {
+// The shadows of the hero and of the walls' baked decals, which their owners draw into the
+// lightmap. The sun stands toward +x, +y, high up (the light's eye at shadowCenter + s), so
+// every shadow falls toward -x, -y. The follow camera looks from +y down toward -y: a shadow
+// on a caster's -y side lies behind the caster, hidden by it, and the wall run's -x end is off
+// the frame; so that frame is read only where the ground shows, and the game's free camera,
+// straight down over the same level, reads the whole of both shadows against their mirrors.
+TEST_F(GameplayImage, HeroAndWallShadowsFallAwayFromTheSun) {
     gameplay_test::DismissTitle();
     for (int t = 0; t < 10; ++t) TimerTick();
     DrawFrames(30, 16.0f);
-    std::vector<uint32_t> lit = DrawFrames(1, 0.0f);
-    TextureEntry* lightmap = lightmapTexture;
-    lightmapTexture = nullptr;
-    std::vector<uint32_t> plain = DrawFrames(1, 0.0f);
-    lightmapTexture = lightmap;
-    auto darkening = [&](const Vector3& p) {
-        uint32_t a, b;
-        if (!WorldPixel(lit, p, &a) || !WorldPixel(plain, p, &b)) return 0;
-        return Brightness(b) - Brightness(a);
-    };
-    auto along = [&](const Vector3& from, float dx, float dy) {
-        int sum = 0;
-        for (float t = 1.0f; t <= 6.0f; t += 0.5f) sum += darkening(from + Vector3(dx * t, dy * t, 0.0f));
-        return sum;
-    };
-    // The hero's shadow lies on the ground toward -x, -y (away from the light's eye at
-    // shadowCenter + s, which is up toward +x, +y), not toward the sun, and not mirrored
-    // across the sun's line.
-    const Vector3 h = hero.position;
-    const int away = along(h, -0.8f, -0.6f), toward = along(h, 0.8f, 0.6f);
-    const int left = along(h, -0.6f, 0.8f), right = along(h, 0.6f, -0.8f);
-    EXPECT_GT(away, toward + 100) << "hero: away " << away << ", toward the sun " << toward;
-    EXPECT_GT(away, left) << "hero: away " << away << ", across " << left;
-    EXPECT_GT(away, right) << "hero: away " << away << ", across " << right;
-
-    // The wall run on line 25, cells 4..15: its baked decal reaches past the run's -x end
-    // and along its -y side, not past its +x end.
     const float half = levelHalfExtent;
-    const float wallY = 25.5f * 5.0f - half;
-    const int pastMinusX = along(Vector3(4.0f * 5.0f - half, wallY, 0.0f), -1.0f, 0.0f);
-    const int pastPlusX = along(Vector3(16.0f * 5.0f - half, wallY, 0.0f), 1.0f, 0.0f);
-    EXPECT_GT(pastMinusX, pastPlusX + 100) << "wall: -x end " << pastMinusX << ", +x end " << pastPlusX;
+    const Vector3 hero0 = hero.position;
+    constexpr int kShadow = 30;  // a darkening of the ground that counts as shadow
+    // Darkened ground within 9 units of the hero, outside his feet: on the side away from
+    // the sun against the side toward it.
+    auto heroSides = [&](const ShadowFrames& f, int* away, int* toward) {
+        *away = *toward = 0;
+        for (float dx = -9.0f; dx <= 9.0f; dx += 0.25f)
+            for (float dy = -9.0f; dy <= 9.0f; dy += 0.25f) {
+                const float r2 = dx * dx + dy * dy;
+                if (r2 < 2.0f * 2.0f || r2 > 81.0f) continue;
+                if (f.Darkening(hero0 + Vector3(dx, dy, 0.0f)) < kShadow) continue;
+                ++(0.8f * dx + 0.6f * dy < 0.0f ? *away : *toward);
+            }
+    };
 
+    // The follow camera: the hero's shadow shows beside his feet away from the sun, not in
+    // front of him toward it; the ground in front of the wall run (+y) and past its +x end,
+    // which a shadow cast toward the sun would cover, keeps no more than the decal's soft edge.
+    {
+        const ShadowFrames f = DrawShadowFrames();
+        Save(f.Picture(), "gameplay_frame_lightmap.png");
+        int away, toward;
+        heroSides(f, &away, &toward);
+        EXPECT_GT(away, 40) << "hero: away " << away << ", toward " << toward;
+        EXPECT_GT(away, 2 * toward) << "hero: away " << away << ", toward " << toward;
+        const float front = 26.0f * 5.0f - half, plusEnd = 16.0f * 5.0f - half;
+        int inFront = 0, pastEnd = 0, inFrame = 0;
+        uint32_t unused;
+        for (float d = 1.0f; d <= 3.0f; d += 0.25f) {
+            for (float x = -50.0f; x <= plusEnd - 1.0f; x += 0.5f) {
+                inFrame += WorldPixel(f.lit, Vector3(x, front + d, 0.0f), &unused);
+                inFront += f.Darkening(Vector3(x, front + d, 0.0f)) >= kShadow;
+            }
+            for (float y = front - 5.0f; y <= front; y += 0.25f)
+                pastEnd += f.Darkening(Vector3(plusEnd + d, y, 0.0f)) >= kShadow;
+        }
+        EXPECT_GT(inFrame, 400);
+        EXPECT_LT(inFront, 20) << "wall: in front " << inFront << " of " << inFrame;
+        EXPECT_LT(pastEnd, 10) << "wall: past its +x end " << pastEnd;
+    }
+
+    // Straight down over the wall run on line 25 (cells 4 to 15) and the run down column 6
+    // (lines 26 to 33), an L, and the hero: +x to the right, +y down the picture.
+    FreeCameraAt(Vector3(-50.0f, 27.5f, 150.0f), Vector3(-50.0f, 27.5f, 0.0f));
+    const ShadowFrames f = DrawShadowFrames();
+    Save(f.lit, "gameplay_frame_above.png");
+    Save(f.Picture(), "gameplay_frame_above_lightmap.png");
+    int away, toward;
+    heroSides(f, &away, &toward);
+    EXPECT_GT(away, 100) << "hero from above: away " << away << ", toward " << toward;
+    EXPECT_GT(away, 4 * toward) << "hero from above: away " << away << ", toward " << toward;
+
+    // A ground point at height z's shadow lies z x (0.4, 0.3) toward -x, -y from it (slope
+    // 0.5 along the sun's yaw). The walls' own cells are left out; what is dark outside them
+    // lies in their cast away from the sun, far more than in its mirror toward the sun.
+    const LevelObject* brick = ObjectOfKindAt('W', 13, 25);
+    ASSERT_NE(brick, nullptr);
+    const float height = ObjectExtent(*brick).top;
+    ASSERT_GT(height, 2.0f);
+    auto inWalls = [&](float x, float y) {
+        const float cx = (x + half) / 5.0f, cy = (y + half) / 5.0f;
+        return (cx >= 4 && cx <= 16 && cy >= 25 && cy <= 26) || (cx >= 6 && cx <= 7 && cy >= 26 && cy <= 34);
+    };
+    auto inCast = [&](float x, float y, float sign) {
+        for (float z = 0.0f; z <= height; z += 0.25f)
+            if (inWalls(x + sign * 0.4f * z, y + sign * 0.3f * z)) return true;
+        return false;
+    };
+    int cast = 0, mirror = 0;
+    for (float x = -90.0f; x <= -10.0f; x += 0.25f)
+        for (float y = 15.0f; y <= 60.0f; y += 0.25f) {
+            if (inWalls(x, y) || f.Darkening(Vector3(x, y, 0.0f)) < kShadow) continue;
+            cast += inCast(x, y, 1.0f);
+            mirror += inCast(x, y, -1.0f);
+        }
+    EXPECT_GT(cast, 400) << "walls: in the cast " << cast << ", in its mirror " << mirror;
+    EXPECT_GT(cast, 4 * mirror + 20) << "walls: in the cast " << cast << ", in its mirror " << mirror;
 }
 
 // The sun's light (device light 0, its direction the level's sun with z negated) lights what
 // faces it: a brick's top, turned up to the sun, is brighter than its side toward +y (the
-// camera's side), which the sun only grazes. A light pointing the wrong way up or down
-// would reverse them.
+// camera's side), which the sun reaches at a slant. The top's stone is also paler than the
+// side's brick, so this holds with the light turned round as well; what the light itself adds
+// to the faces is read by SunLightsTopsAndNotFacesTurnedFromIt.
 TEST_F(GameplayImage, WallTopsAreLitBrighterThanFacesTurnedFromTheSun) {
     gameplay_test::DismissTitle();
     std::vector<uint32_t> pixels = DrawFrames(10, 16.0f);
@@ -264,6 +380,66 @@ TEST_F(GameplayImage, WallTopsAreLitBrighterThanFacesTurnedFromTheSun) {
     ASSERT_GT(n, 0) << "brick at " << brick->position.x << ", " << brick->position.y << ", top " << top
                     << ", front " << front;
     EXPECT_GT(topSum, faceSum) << "top " << topSum / n << ", face " << faceSum / n << " (" << half << ")";
+}
+
+// What the sun's light itself adds, read through a view from the side away from the sun
+// (the follow camera never sees a face turned from it): the frame against the same frame
+// with the sun's diffuse colour off. The tops of the box and of a brick, turned up to the
+// sun, gain much; their faces toward -x and -y, turned from it, gain nothing. (The meshes'
+// face normals, (p2 - p0) x (p1 - p0), point into the solid, so the light whose direction is
+// the sun with z negated lights what faces the sun.) A light pointing the other way would
+// light those faces and leave the tops dark.
+TEST_F(GameplayImage, SunLightsTopsAndNotFacesTurnedFromIt) {
+    gameplay_test::DismissTitle();
+    DrawFrames(10, 16.0f);
+    struct Case {
+        const char* what;
+        int kind, cellX, cellY;
+        bool minusX;  // its -x face shows (a brick inside a run along x shows only its -y face)
+    };
+    const Case cases[] = {{"box", '#', 26, 12, true}, {"brick", 'W', 13, 25, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LevelObject* o = ObjectOfKindAt(c.kind, c.cellX, c.cellY);
+        ASSERT_NE(o, nullptr);
+        const Extent e = ObjectExtent(*o);
+        const Vector3 centre((e.minX + e.maxX) * 0.5f, (e.minY + e.maxY) * 0.5f, e.top * 0.5f);
+        FreeCameraAt(centre + Vector3(-25.0f, -30.0f, 30.0f), centre);
+        const std::vector<uint32_t> lit = DrawFrames(1, 0.0f);
+        const ColorValue diffuse = sunLight.diffuse;
+        sunLight.diffuse = ColorValue(0.0f, 0.0f, 0.0f, 0.0f);
+        const std::vector<uint32_t> unlit = DrawFrames(1, 0.0f);
+        sunLight.diffuse = diffuse;
+        freeCamera = 0;
+        if (&c == &cases[0]) Save(lit, "gameplay_sun_faces.png");
+        // The mean gain of the sun over the middle of a face, f(u, v) giving its points; the
+        // face must be in the frame.
+        auto gain = [&](const char* face, auto f) {
+            int sum = 0, n = 0;
+            for (float u = 0.3f; u <= 0.71f; u += 0.1f)
+                for (float v = 0.3f; v <= 0.71f; v += 0.1f) {
+                    uint32_t a, b;
+                    if (!WorldPixel(lit, f(u, v), &a) || !WorldPixel(unlit, f(u, v), &b)) continue;
+                    sum += Brightness(a) - Brightness(b);
+                    ++n;
+                }
+            EXPECT_EQ(n, 25) << face;
+            return n ? sum / n : 0;
+        };
+        auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
+        const int top = gain("top", [&](float u, float v) {
+            return Vector3(lerp(e.minX, e.maxX, u), lerp(e.minY, e.maxY, v), e.top - 0.2f);
+        });
+        const int minusY = gain("-y face", [&](float u, float v) {
+            return Vector3(lerp(e.minX, e.maxX, u), e.minY + 0.02f, lerp(0.0f, e.top, v));
+        });
+        const int minusX = c.minusX ? gain("-x face", [&](float u, float v) {
+            return Vector3(e.minX + 0.02f, lerp(e.minY, e.maxY, u), lerp(0.0f, e.top, v));
+        }) : 0;
+        EXPECT_GT(top, 60) << "top " << top;
+        EXPECT_LT(minusY, 10) << "-y face " << minusY;
+        EXPECT_LT(minusX, 10) << "-x face " << minusX;
+    }
 }
 
 TEST_F(GameplayImage, HudShowsIconsSignPanelAndTitle) {

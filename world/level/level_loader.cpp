@@ -242,6 +242,8 @@ void LoadLevel(int pack, int level) {
     hero.bombs[BombRadio] = GetIntValue(text, "numradiobombs=");
     ReadSunDirection(text, &sunDirection);
     sunLight.type = D3DLIGHT_DIRECTIONAL;
+    // The direction points from the ground up toward the sun, not the way its light travels:
+    // the meshes' face normals point into the solid, so this lights the faces turned to it.
     sunLight.direction = Vector3(sunDirection.x, sunDirection.y, -sunDirection.z);
     SetDeviceLight(0, &sunLight);
     hero.keys = 0;
