@@ -185,19 +185,10 @@ TEST_F(GameplayImage, FrameShadowsFallAwayFromTheSunAndLitTopsAndRedBolts) {
     Save(pixels, "gameplay_frame.png");
 
     // What the lightmap does to the ground: the same frame drawn without its quad.
-    std::vector<uint32_t> lit = DrawFrames(1, 0.0f);
-    TextureEntry* lightmap = lightmapTexture;
-    lightmapTexture = nullptr;
-    std::vector<uint32_t> plain = DrawFrames(1, 0.0f);
-    lightmapTexture = lightmap;
-    auto darkening = [&](const Vector3& p) {
-        uint32_t a, b;
-        if (!WorldPixel(lit, p, &a) || !WorldPixel(plain, p, &b)) return 0;
-        return Brightness(b) - Brightness(a);
-    };
+    ShadowFrames shadows = DrawShadowFrames();
     auto along = [&](const Vector3& from, float dx, float dy) {
         int sum = 0;
-        for (float t = 1.0f; t <= 6.0f; t += 0.5f) sum += darkening(from + Vector3(dx * t, dy * t, 0.0f));
+        for (float t = 1.0f; t <= 6.0f; t += 0.5f) sum += shadows.Darkening(from + Vector3(dx * t, dy * t, 0.0f));
         return sum;
     };
 
@@ -214,10 +205,7 @@ TEST_F(GameplayImage, FrameShadowsFallAwayFromTheSunAndLitTopsAndRedBolts) {
         levelObjects[levelObjectCount++] = pole;
         levelGrid[14][14].flags |= CellHasObject;
         levelGrid[14][14].objectIndex = int16_t(index);
-        lit = DrawFrames(1, 0.0f);
-        lightmapTexture = nullptr;
-        plain = DrawFrames(1, 0.0f);
-        lightmapTexture = lightmap;
+        shadows = DrawShadowFrames();
         const Vector3 foot = pole->position;
         const int poleAway = along(foot, -0.8f, -0.6f), poleToward = along(foot, 0.8f, 0.6f);
         const int poleLeft = along(foot, -0.6f, 0.8f), poleRight = along(foot, 0.6f, -0.8f);
