@@ -7,6 +7,8 @@
 // - BM_Frame against BM_ClearAndPresent: one whole frame of the shell (both passes, the
 //   heads-up display, present, the frame's update) with every monster awake and blasts
 //   set off one after another around the hero, against a frame that clears and presents.
+// - BM_FrameDensestShipped / BM_TickDensestShipped: the same on the shipped level with the
+//   most map cells in use (its id is the label).
 // - BM_TickDense / BM_TickDenseBlasts against BM_TickEmpty: one tick with every monster
 //   chasing the hero (without and with the blasts) against a tick of an empty level.
 // - BM_Replay: the replay tool's run (a frame a tick and the state hash) of a recording on
@@ -26,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -129,12 +132,16 @@ bool StartLevel(const std::string& text, const std::vector<uint16_t>& words) {
 // in turn around him when `blasts`.
 class DenseScene {
 public:
-    explicit DenseScene(bool blasts) : blasts(blasts) {}
+    // On the dense fixture, or on `level` (a shipped one) with the blasts placed around the
+    // hero's start as they lie around it in the fixture.
+    explicit DenseScene(bool blasts, const std::string* level = nullptr) : blasts(blasts), level(level) {}
 
     bool Start() {
-        static const std::string level = frame_bench::DenseLevel();
+        static const std::string dense = frame_bench::DenseLevel();
         static const std::vector<uint16_t> words(30000, 0);
-        if (!StartLevel(level, words)) return false;
+        if (!StartLevel(level ? *level : dense, words)) return false;
+        shiftX = level ? hero.cellX - 32 : 0;
+        shiftY = level ? hero.cellY - 32 : 0;
         ticks = 0;
         for (int i = 0; i < kWarmTicks; ++i) Tick();
         return true;
@@ -144,7 +151,8 @@ public:
         hero.health = kHeroMaxHealth;
         if (blasts && ticks % kBlastEvery == 0) {
             const int* c = frame_bench::kBlastCorners[(ticks / kBlastEvery) % frame_bench::kBlastCornerCount];
-            StartBlast(c[0], c[1], 3);
+            auto inside = [](int v) { return std::clamp(v, 1, std::max(1, levelSize - 2)); };
+            StartBlast(inside(c[0] + shiftX), inside(c[1] + shiftY), 3);
         }
         now = 1000 + std::uint32_t(kTickPeriodMs * (ticks + 1));
         TimerTick();
@@ -173,7 +181,36 @@ private:
     static constexpr int kTicksPerStart = 150;  // five seconds of play
     static constexpr int kBlastEvery = 10;      // a new blast every 330 ms, three seconds each
     bool blasts;
+    const std::string* level;
+    int shiftX = 0, shiftY = 0;
 };
+
+// The shipped level with the most map cells in use (Data/levels), empty when there is none.
+const std::string& DensestShippedLevel() {
+    static const std::string densest = [] {
+        std::string best;
+        size_t bestCount = 0;
+        const char* dir = std::getenv("RG_DATA_DIR");
+        std::error_code ec;
+        if (!dir) return best;
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(dir) + "/levels", ec)) {
+            std::vector<unsigned char> bytes;
+            if (entry.path().extension() != ".lev" || !replay::ReadFileBytes(entry.path().string(), &bytes)) continue;
+            const std::string text(bytes.begin(), bytes.end());
+            const size_t map = text.find("map=");
+            if (map == std::string::npos) continue;
+            size_t count = 0;
+            for (size_t i = map + 4; i < text.size(); ++i)
+                count += text[i] != '.' && text[i] != '\r' && text[i] != '\n';
+            if (count > bestCount) {
+                bestCount = count;
+                best = text;
+            }
+        }
+        return best;
+    }();
+    return densest;
+}
 
 void NeedsData(benchmark::State& state) { state.SkipWithError("needs the built Data folder in RG_DATA_DIR"); }
 
@@ -190,8 +227,8 @@ void BM_ClearAndPresent(benchmark::State& state) {
 }
 
 // Frames at about 60 a second: a tick after every second frame.
-void BM_Frame(benchmark::State& state) {
-    DenseScene scene(true);
+void Frames(benchmark::State& state, const std::string* level) {
+    DenseScene scene(true, level);
     if (!Game() || !scene.Start()) return NeedsData(state);
     long frames = 0, awake = 0, blastCount = 0, frameAllocations = 0;
     const unsigned drawsBefore = d3d8Counters.drawCalls;
@@ -214,6 +251,14 @@ void BM_Frame(benchmark::State& state) {
     state.counters["allocs"] = double(frameAllocations) / double(frames);
     state.counters["residentMB"] = ResidentMb(getpid());
 }
+void BM_Frame(benchmark::State& state) { Frames(state, nullptr); }
+void BM_FrameDensestShipped(benchmark::State& state) {
+    if (DensestShippedLevel().empty()) return NeedsData(state);
+    Frames(state, &DensestShippedLevel());
+    const std::string& text = DensestShippedLevel();
+    const size_t id = text.find("levelid=");
+    if (id != std::string::npos) state.SetLabel(text.substr(id + 8, text.find('\r', id) - id - 8));
+}
 
 void BM_TickEmpty(benchmark::State& state) {
     static const std::string level = frame_bench::EmptyLevel();
@@ -221,8 +266,8 @@ void BM_TickEmpty(benchmark::State& state) {
     for (auto _ : state) TimerTick();
 }
 
-void Ticks(benchmark::State& state, bool blasts) {
-    DenseScene scene(blasts);
+void Ticks(benchmark::State& state, bool blasts, const std::string* level = nullptr) {
+    DenseScene scene(blasts, level);
     if (!Game() || !scene.Start()) return NeedsData(state);
     long n = 0, awake = 0, tickAllocations = 0;
     for (auto _ : state) {
@@ -243,6 +288,10 @@ void Ticks(benchmark::State& state, bool blasts) {
 }
 void BM_TickDense(benchmark::State& state) { Ticks(state, false); }
 void BM_TickDenseBlasts(benchmark::State& state) { Ticks(state, true); }
+void BM_TickDensestShipped(benchmark::State& state) {
+    if (DensestShippedLevel().empty()) return NeedsData(state);
+    Ticks(state, false, &DensestShippedLevel());
+}
 
 void BM_Replay(benchmark::State& state) {
     static const std::string level = frame_bench::DenseLevel();
@@ -389,9 +438,11 @@ void BM_ProgramFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_LoadGameData)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);  // first: nothing loaded yet
 BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameDensestShipped)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickEmpty)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickDense)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickDenseBlasts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickDensestShipped)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Replay)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReplayShippedDemos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StateHash)->Unit(benchmark::kMicrosecond);
