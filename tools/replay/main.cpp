@@ -12,6 +12,11 @@
 #include <vector>
 
 #include "tools/replay/replay_run.h"
+#include "tools/replay/tool_paths.h"
+
+using replay::Absolute;
+using replay::BaseName;
+using replay::DefaultDataDir;
 
 namespace {
 
@@ -44,30 +49,6 @@ bool ParseFrames(const char* text, std::vector<int>* out) {
         at = comma + 1;
     }
     return !out->empty();
-}
-
-// "Data" beside the executable.
-std::string DefaultDataDir() {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "Data";
-    path[n] = 0;
-    std::string dir(path);
-    size_t slash = dir.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : dir.substr(0, slash)) + "/Data";
-}
-
-std::string BaseName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    size_t dot = name.find('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-std::string Absolute(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
-    char here[PATH_MAX];
-    return std::string(getcwd(here, sizeof here) ? here : ".") + "/" + path;
 }
 
 }  // namespace
