@@ -149,6 +149,34 @@ bool Monster::CrossingBegins(int nx, int ny, int cx, int cy) const {
     return true;
 }
 
+void Monster::HunterOnBlocked() {
+    if (wasHit) {
+        SetState(CreatureShock);
+    } else if (hunting) {
+        LookForHero();
+    } else {
+        ChooseDirection();
+        MaybePause();
+    }
+}
+
+void Monster::HunterOnCorner(const Vector3& snap, int nx, int ny, int cx, int cy) {
+    if (wasHit) {
+        velocity = snap;
+        SetState(CreatureShock);
+        return;
+    }
+    const int before = facing;
+    if (LookForHero() == 2 || facing != before) {
+        velocity = snap;
+        return;
+    }
+    if (CrossingBegins(nx, ny, cx, cy)) {
+        SetState(CreaturePerekrest);
+        velocity = snap;
+    }
+}
+
 void Monster::OnCorner(const Vector3& snap, int nx, int ny, int cx, int cy) {
     if (LookForHero() != 0) {
         velocity = snap;

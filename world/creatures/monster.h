@@ -67,6 +67,11 @@ protected:
     bool TimerPasses(int num, int den, int length) const;
     // The vilka's crossing rule: both sides of the facing newly open at N.
     bool CrossingBegins(int nx, int ny, int cx, int cy) const;
+    // The hunters' (dlinnyi's and bugai's) OnBlocked and OnCorner: a hit shocks (snapping to
+    // the corner), a hunt looks for the hero again, else as the skeleton's (walking on, a new
+    // direction and perhaps a pause when blocked; the crossing rule at a corner).
+    void HunterOnBlocked();
+    void HunterOnCorner(const Vector3& snap, int nx, int ny, int cx, int cy);
     // The candidates of a direction choice (straight ones or all eight, open by `open`),
     // drawn at most maxDraws times with the early stop at a turn of 45 or 90 degrees.
     template <typename Open>

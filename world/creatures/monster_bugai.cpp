@@ -31,32 +31,10 @@ bool MonsterBugai::Load(const char* path) {
     return true;
 }
 
-void MonsterBugai::OnBlocked(int, int) {
-    if (wasHit) {
-        SetState(CreatureShock);
-    } else if (hunting) {
-        LookForHero();
-    } else {
-        ChooseDirection();
-        MaybePause();
-    }
-}
+void MonsterBugai::OnBlocked(int, int) { HunterOnBlocked(); }
 
 void MonsterBugai::OnCorner(const Vector3& snap, int nx, int ny, int cx, int cy) {
-    if (wasHit) {
-        velocity = snap;
-        SetState(CreatureShock);
-        return;
-    }
-    const int before = facing;
-    if (LookForHero() == 2 || facing != before) {
-        velocity = snap;
-        return;
-    }
-    if (CrossingBegins(nx, ny, cx, cy)) {
-        SetState(CreaturePerekrest);
-        velocity = snap;
-    }
+    HunterOnCorner(snap, nx, ny, cx, cy);
 }
 
 void MonsterBugai::Pause() {

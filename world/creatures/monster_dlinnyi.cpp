@@ -67,32 +67,10 @@ void MonsterDlinnyi::SetState(int s) {
 
 bool MonsterDlinnyi::BlockedAhead(int x, int y) const { return !ClearForDlinnyi(x, y); }
 
-void MonsterDlinnyi::OnBlocked(int, int) {
-    if (wasHit) {
-        SetState(CreatureShock);
-    } else if (hunting) {
-        LookForHero();
-    } else {
-        ChooseDirection();
-        MaybePause();
-    }
-}
+void MonsterDlinnyi::OnBlocked(int, int) { HunterOnBlocked(); }
 
 void MonsterDlinnyi::OnCorner(const Vector3& snap, int nx, int ny, int cx, int cy) {
-    if (wasHit) {
-        velocity = snap;
-        SetState(CreatureShock);
-        return;
-    }
-    const int before = facing;
-    if (LookForHero() == 2 || facing != before) {
-        velocity = snap;
-        return;
-    }
-    if (CrossingBegins(nx, ny, cx, cy)) {
-        SetState(CreaturePerekrest);
-        velocity = snap;
-    }
+    HunterOnCorner(snap, nx, ny, cx, cy);
 }
 
 bool MonsterDlinnyi::ChooseDirection() {
