@@ -70,19 +70,7 @@ protected:
 
     // Frames of frameMs, the last one read back.
     static std::vector<uint32_t> DrawFrames(int count, float frameMs) {
-        std::vector<uint32_t> pixels;
-        for (int i = 0; i < count; ++i) {
-            auto lock = LockSimulationForFrame();
-            frameTimeMs = frameMs;
-            frameDeltaMs = unsigned(frameMs);
-            ClearTarget(Color(0, 0, 0, 255));
-            ClearDepth(1.0f);
-            BeginScene();
-            gameplayState.Render();
-            EndScene();
-            if (i == count - 1) pixels = test_support::ReadBackBuffer(d3dDevice);
-        }
-        return pixels;
+        return test_support::DrawGameplayFrames(count, frameMs);
     }
     static void Save(const std::vector<uint32_t>& pixels, const char* name) {
         test_support::WritePng(test_support::BuildDir() + "/" + name, kWidth, kHeight, pixels);

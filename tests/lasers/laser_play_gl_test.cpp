@@ -18,7 +18,6 @@
 #include "tests/support/paths.h"
 #include "tests/support/whole_game.h"
 #include "tests/support/png.h"
-#include "tests/support/read_back.h"
 #include "world/effects/lightning.h"
 #include "world/gameplay/gameplay.h"
 #include "world/level/level_grid.h"
@@ -59,18 +58,7 @@ TEST_F(LaserLevelPlay, BeamThroughAMirrorAndAPondInAPlayedLevel) {
     gameplay_test::DismissTitle();
     for (int t = 0; t < 5; ++t) TimerTick();
 
-    std::vector<uint32_t> pixels;
-    for (int i = 0; i < 20; ++i) {
-        auto lock = LockSimulationForFrame();
-        frameTimeMs = 16.0f;
-        frameDeltaMs = 16;
-        ClearTarget(Color(0, 0, 0, 255));
-        ClearDepth(1.0f);
-        BeginScene();
-        gameplayState.Render();
-        EndScene();
-        if (i == 19) pixels = test_support::ReadBackBuffer(d3dDevice);
-    }
+    std::vector<uint32_t> pixels = test_support::DrawGameplayFrames(20, 16.0f);
     ASSERT_EQ(pixels.size(), size_t(kFrameWidth) * kFrameHeight);
     test_support::WritePng(test_support::BuildDir() + "/level_lasers_water.png", kFrameWidth, kFrameHeight, pixels);
 

@@ -10,6 +10,8 @@
 #include "core/resources/file_cache.h"
 #include "core/resources/settings.h"
 #include "platform/system/program_resources.h"
+#include "tests/support/read_back.h"
+#include "world/gameplay/gameplay.h"
 
 namespace test_support {
 
@@ -36,6 +38,22 @@ void CloseWholeGame(BuiltData& data, const std::string& configFolder) {
     data.Close();
     std::error_code ec;
     if (!configFolder.empty()) std::filesystem::remove_all(configFolder, ec);
+}
+
+std::vector<uint32_t> DrawGameplayFrames(int count, float frameMs) {
+    std::vector<uint32_t> pixels;
+    for (int i = 0; i < count; ++i) {
+        auto lock = LockSimulationForFrame();
+        frameTimeMs = frameMs;
+        frameDeltaMs = unsigned(frameMs);
+        ClearTarget(Color(0, 0, 0, 255));
+        ClearDepth(1.0f);
+        BeginScene();
+        gameplayState.Render();
+        EndScene();
+        if (i == count - 1) pixels = ReadBackBuffer(d3dDevice);
+    }
+    return pixels;
 }
 
 }  // namespace test_support

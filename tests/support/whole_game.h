@@ -4,7 +4,9 @@
 // Links only into tests that link every module (the loader lives in the game flow).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/support/built_data.h"
 
@@ -18,5 +20,9 @@ namespace test_support {
 bool OpenWholeGame(BuiltData& data, D3D8Backend backend, std::string* configFolder);
 // Releases what OpenWholeGame loaded, closes the Data folder and removes configFolder.
 void CloseWholeGame(BuiltData& data, const std::string& configFolder);
+
+// `count` frames of the gameplay mode's Render, each of frameMs under the simulation lock on a
+// black, cleared target; the last one read back (empty when it cannot be read).
+std::vector<uint32_t> DrawGameplayFrames(int count, float frameMs);
 
 }  // namespace test_support
