@@ -199,9 +199,10 @@ void HashHero(StateHasher& h) {
     h.Int(directionHeld);
     h.Int(kickRequested);
     h.Int(dancing);
-    h.Int(lastAttemptWon);
+    // Not lastAttemptWon or currentSign: the tick writes them for the menus and the sign
+    // panel and never reads them back, and they outlive a level, so hashing them would make
+    // a replay's hash depend on what was played before it.
     for (int i = 0; i < kHudPromptCount; ++i) h.Int(hudPrompts[i]);
-    h.Int(currentSign);
     // The pair means something only while it is set; a level load clears the flag alone.
     h.Int(hero.pushReservedSet);
     if (hero.pushReservedSet) {
