@@ -15,6 +15,7 @@
 #include "core/resources/file_cache.h"
 #include "core/resources/keyvalue.h"
 #include "platform/d3d8/d3d8.h"
+#include "platform/system/program_resources.h"
 #include "platform/time/time.h"
 #include "world/creatures/creature.h"
 #include "world/creatures/hero.h"
@@ -107,6 +108,9 @@ bool OpenGameOn(const std::string& dataDir, bool openGl, std::string* error) {
     }
     projectionMatrix.PerspectiveFovLH(kPi / 4.0f, 640.0f / 480.0f, 1.0f, 1500.0f);
     SetTimeSourceForTest(FakeClock);
+    // A build without content embeds no music module; sound is off, so any bytes stand in.
+    static unsigned char noMusic[16] = {};
+    if (!FindProgramResource(106, "Music")) fileCache.Add("106.Music", int(sizeof noMusic), noMusic, false);
     {
         auto lock = LockSimulationForFrame();
         if (!GameState::LoadGameData()) {
