@@ -116,8 +116,7 @@ LevelObject* AddObject(int kind, int x, int y, int w, int h, bool movable, Level
     o->cellY = y;
     o->width = w;
     o->height = h;
-    o->position = Vector3((float(x) + float(w) * 0.5f) * 5.0f - levelHalfExtent,
-                          (float(y) + float(h) * 0.5f) * 5.0f - levelHalfExtent, 0.0f);
+    o->position = FootprintCentre(x, y, w, h);
     int index = levelObjectCount;
     levelObjects[levelObjectCount++] = o;
     for (int i = 0; i < w; ++i) {

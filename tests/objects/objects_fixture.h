@@ -92,7 +92,7 @@ protected:
         o->hitLimit = hitLimit;
         const int a = int(angle) % 360;
         o->quarterTurns = uint8_t(a == 90 || a == -270 ? 1 : a == 180 || a == -180 ? 2 : a == 270 || a == -90 ? 3 : 0);
-        o->position = Vector3((x + w * 0.5f) * 5 - levelHalfExtent, (y + h * 0.5f) * 5 - levelHalfExtent, 0);
+        o->position = FootprintCentre(x, y, w, h);
         o->cellX = x;
         o->cellY = y;
         const bool movable = kind == '#' || kind == '%' || kind == 0xC1 || kind == 0xC7;

@@ -122,7 +122,7 @@ protected:
         o->height = h;
         o->angle = angle;
         o->hitLimit = 255;
-        o->position = Vector3((x + w * 0.5f) * 5 - levelHalfExtent, (y + h * 0.5f) * 5 - levelHalfExtent, 0);
+        o->position = FootprintCentre(x, y, w, h);
         o->cellX = x;
         o->cellY = y;
         o->cellFlags = uint16_t(flags | CellHasObject);

@@ -64,6 +64,12 @@ void WorldToCell(int* outX, int* outY, const Vector3& position, const Vector3& d
 inline bool CellInGrid(int x, int y) { return x >= 0 && y >= 0 && x < kLevelGridSize && y < kLevelGridSize; }
 // Cell (x, y) lies inside the level's cells 0..W-1.
 inline bool CellInLevel(int x, int y) { return x >= 0 && y >= 0 && x < levelSize && y < levelSize; }
+// The ground point at the centre of cells x..x+w-1, y..y+h-1: where an object of that
+// footprint stands.
+inline Vector3 FootprintCentre(int x, int y, int w, int h) {
+    return Vector3((float(x) + float(w) * 0.5f) * kCellSize - levelHalfExtent,
+                   (float(y) + float(h) * 0.5f) * kCellSize - levelHalfExtent, 0.0f);
+}
 
 // The four corner queries read the block of corner (x, y). A block that reaches outside
 // cells 0..W-1 reads as blocked: the open and clear queries give false there, and so does

@@ -126,8 +126,7 @@ LevelObject* CreatePlacedObject(const LevelPlacement& placement, int width, int 
     object->activated = false;
     object->swayTimer = 0.0f;
     object->quarterTurns = uint8_t(QuarterTurns(angle));
-    object->position = Vector3((float(x) + float(width) * 0.5f) * kCellSize - levelHalfExtent,
-                               (float(y) + float(height) * 0.5f) * kCellSize - levelHalfExtent, 0.0f);
+    object->position = FootprintCentre(x, y, width, height);
     object->cellX = x;
     object->cellY = y;
 

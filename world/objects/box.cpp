@@ -38,8 +38,7 @@ void Box::Destroy() {
         pickup->cellX = tx;
         pickup->cellY = ty;
         // Centred on its own footprint, as the loader places it.
-        pickup->position = Vector3((float(tx) + float(pickup->width) * 0.5f) * 5.0f - levelHalfExtent,
-                                   (float(ty) + float(pickup->height) * 0.5f) * 5.0f - levelHalfExtent, 0.0f);
+        pickup->position = FootprintCentre(tx, ty, pickup->width, pickup->height);
         pickup->world.SetIdentity();
         pickup->world.Translate(pickup->position);
     }
