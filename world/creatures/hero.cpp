@@ -40,10 +40,6 @@ namespace hero_detail {
 
 int AnimationMs(const Animation* a) { return a != nullptr ? a->length : 0; }
 
-Vector3 CornerPoint(int x, int y) {
-    return Vector3(float(x) * kCellSize - levelHalfExtent, float(y) * kCellSize - levelHalfExtent, 0.0f);
-}
-
 uint16_t CellFlagsAt(int x, int y) { return CellInLevel(x, y) ? levelGrid[x][y].flags : uint16_t(CellBlocksWalk); }
 
 }  // namespace hero_detail

@@ -13,8 +13,6 @@ namespace hero_detail {
 
 // The length of an animation in ms, 0 for none.
 int AnimationMs(const Animation* a);
-// The world point of corner (x, y), on the ground.
-Vector3 CornerPoint(int x, int y);
 // The flags of cell (x, y); a cell outside the level reads as blocking walk.
 uint16_t CellFlagsAt(int x, int y);
 

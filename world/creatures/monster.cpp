@@ -31,9 +31,6 @@ Creature* SniperPoolSlot(int i) { return PoolSlot(sniperPool, i); }
 Creature* DlinnyiPoolSlot(int i) { return PoolSlot(dlinnyiPool, i); }
 Creature* BugaiPoolSlot(int i) { return PoolSlot(bugaiPool, i); }
 
-Vector3 Monster::CornerPoint(int x, int y) {
-    return Vector3(float(x) * 5.0f - levelHalfExtent, float(y) * 5.0f - levelHalfExtent, 0.0f);
-}
 
 void Monster::MarkCorner(int* x, int* y) const {
     const Vector3 back = -directionVectors[facing & 7];

@@ -80,8 +80,6 @@ protected:
     void WanderEyes(float spreadY, float spreadZ);
     // The mark corner: the position judged against the negated facing.
     void MarkCorner(int* x, int* y) const;
-    // The world point of corner (x, y).
-    static Vector3 CornerPoint(int x, int y);
 };
 
 class MonsterVilka : public Monster {

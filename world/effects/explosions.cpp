@@ -143,7 +143,7 @@ void StartBlast(int x, int y, int p) {
     blast.y = y;
     blast.elapsed = 0;
     blast.duration = kBlastDurationMs;
-    blast.position = Vector3(float(x) * 5.0f - levelHalfExtent, float(y) * 5.0f - levelHalfExtent, 0.0f);
+    blast.position = CornerPoint(x, y);
 
     for (int line = y; line >= y - 1; --line) {
         HeatArm(x - 1, line, -1, 0, [&](int i) { return i > x - p; }, [&](int i) { return p + 6 + i - x; });

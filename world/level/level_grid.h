@@ -64,6 +64,11 @@ void WorldToCell(int* outX, int* outY, const Vector3& position, const Vector3& d
 inline bool CellInGrid(int x, int y) { return x >= 0 && y >= 0 && x < kLevelGridSize && y < kLevelGridSize; }
 // Cell (x, y) lies inside the level's cells 0..W-1.
 inline bool CellInLevel(int x, int y) { return x >= 0 && y >= 0 && x < levelSize && y < levelSize; }
+// The ground point of corner (x, y), where cells x-1 and x, y-1 and y meet: where a
+// creature stands.
+inline Vector3 CornerPoint(int x, int y) {
+    return Vector3(float(x) * kCellSize - levelHalfExtent, float(y) * kCellSize - levelHalfExtent, 0.0f);
+}
 // The ground point at the centre of cells x..x+w-1, y..y+h-1: where an object of that
 // footprint stands.
 inline Vector3 FootprintCentre(int x, int y, int w, int h) {

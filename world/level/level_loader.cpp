@@ -176,7 +176,7 @@ void SpawnMonster(int kind, int x, int y, int facing) {
     monster->creatureIndex = uint8_t(monsterCount);
     monsters[monsterCount++] = monster;
 
-    monster->position = Vector3(float(x + 1) * kCellSize - levelHalfExtent, float(y + 1) * kCellSize - levelHalfExtent, 0.0f);
+    monster->position = CornerPoint(x + 1, y + 1);
     monster->drawPosition = monster->position;
     monster->facing = facing;
     monster->heading = monster->targetHeading = float(facing) * 45.0f;
@@ -256,8 +256,7 @@ void LoadLevel(int pack, int level) {
     BuildLevelFromMap(map, text, pack, level);
     int heroX = 0, heroY = 0;
     if (FindHeroStart(map, &heroX, &heroY)) {
-        hero.position = Vector3(float(heroX + 1) * kCellSize - levelHalfExtent,
-                                float(heroY + 1) * kCellSize - levelHalfExtent, 0.0f);
+        hero.position = CornerPoint(heroX + 1, heroY + 1);
         hero.drawPosition = hero.position;
         cameraTarget = hero.position;
     }
