@@ -208,16 +208,44 @@ void Monster::Walk() {
     OnCorner(snap, nx, ny, cx, cy);
 }
 
-void Monster::Pause() {
-    velocity = Vector3();
+bool Monster::LookThenShock() {
     if (LookForHero() != 0) {
         if (state != CreatureAttack) SetState(CreatureWalk);
-        return;
+        return true;
     }
     if (wasHit) {
         SetState(CreatureShock);
         wasHit = 0;
     }
+    return false;
+}
+
+void Monster::EndAttack(int32_t& attackCount, int maxInRow, bool stopHunting) {
+    const int r = LookForHero();
+    if (r == 1) {
+        attackCount = 0;
+        SetState(CreatureWalk);
+    } else if (r == 0) {
+        attackCount = 0;
+        SetState(CreatureWalk);
+        ChooseDirection();
+        MaybePause();
+    } else {
+        attackCount += 1;
+        if (attackCount >= maxInRow) {
+            attackCount = 0;
+            SetState(CreatureWalk);
+            FaceDirection((facing + 4) & 7);
+            if (stopHunting) hunting = 0;
+            ChooseDirection();
+            MaybePause();
+        }
+    }
+}
+
+void Monster::Pause() {
+    velocity = Vector3();
+    if (LookThenShock()) return;
     if (stateTimer > 0)
         stateTimer -= tickMs;
     else
@@ -226,14 +254,7 @@ void Monster::Pause() {
 
 void Monster::Perekrest() {
     velocity = Vector3();
-    if (LookForHero() != 0) {
-        if (state != CreatureAttack) SetState(CreatureWalk);
-        return;
-    }
-    if (wasHit) {
-        SetState(CreatureShock);
-        wasHit = 0;
-    }
+    if (LookThenShock()) return;
     if (stateTimer > 0) {
         stateTimer -= tickMs;
     } else {

@@ -65,6 +65,13 @@ protected:
     // The tick on which stateTimer passes num/den of `length` (compared exactly in whole
     // numbers): num/den x length <= stateTimer < num/den x length + tickMs.
     bool TimerPasses(int num, int den, int length) const;
+    // A standing state's look: true when the hero was found (walking on unless an attack
+    // began); otherwise a pending hit becomes a shock and the caller counts its timer down.
+    bool LookThenShock();
+    // The end of an attack, by the next look: found, walk; lost, walk off a new way; a new
+    // attack, counted, and after maxInRow in a row the monster turns its back and walks off
+    // (with stopHunting, giving up the pursuit).
+    void EndAttack(int32_t& attackCount, int maxInRow, bool stopHunting);
     // The vilka's crossing rule: both sides of the facing newly open at N.
     bool CrossingBegins(int nx, int ny, int cx, int cy) const;
     // The hunters' (dlinnyi's and bugai's) OnBlocked and OnCorner: a hit shocks (snapping to

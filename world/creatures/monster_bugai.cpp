@@ -112,26 +112,7 @@ void MonsterBugai::Attack() {
         stateTimer -= tickMs;
         return;
     }
-    const int r = LookForHero();
-    if (r == 1) {
-        attackCount = 0;
-        SetState(CreatureWalk);
-    } else if (r == 0) {
-        attackCount = 0;
-        SetState(CreatureWalk);
-        ChooseDirection();
-        MaybePause();
-    } else {
-        attackCount += 1;
-        if (attackCount >= 4) {
-            attackCount = 0;
-            SetState(CreatureWalk);
-            FaceDirection((facing + 4) & 7);
-            hunting = 0;
-            ChooseDirection();
-            MaybePause();
-        }
-    }
+    EndAttack(attackCount, 4, true);
 }
 
 void MonsterBugai::BoneWork() {

@@ -64,25 +64,7 @@ void MonsterVilka::Attack() {
         stateTimer -= tickMs;
         return;
     }
-    const int r = LookForHero();
-    if (r == 1) {
-        attackCount = 0;
-        SetState(CreatureWalk);
-    } else if (r == 0) {
-        attackCount = 0;
-        SetState(CreatureWalk);
-        ChooseDirection();
-        MaybePause();
-    } else {
-        attackCount += 1;
-        if (attackCount >= 3) {
-            attackCount = 0;
-            SetState(CreatureWalk);
-            FaceDirection((facing + 4) & 7);
-            ChooseDirection();
-            MaybePause();
-        }
-    }
+    EndAttack(attackCount, 3, false);
 }
 
 bool MonsterVilka::ChooseDirection() {
