@@ -5,6 +5,8 @@
 // simulation lock, between ticks.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "core/app/app.h"
 #include "core/app/game_state.h"
 #include "core/math/random.h"
@@ -29,7 +31,7 @@ public:
         ++ticks;
         seen += currentPack + currentLevel + keyBindings[0] + joystickEnabled + gamePaused + gameMenuShown;
     }
-    int ticks = 0;
+    std::atomic<int> ticks{0};  // also read by the frames' loop, outside the lock
     long long seen = 0;
 };
 
@@ -81,7 +83,7 @@ TEST(MenuThreads, FramesResumeTheGameWhileTheTimerTicks) {
     tickSuspended = 1;
     timeKillEvent(id);
     EXPECT_GT(resumes, 2);
-    EXPECT_GT(mode.ticks, 2);
+    EXPECT_GT(mode.ticks.load(), 2);
     currentState = nullptr;
     fileCache.FreeAll();
     ReleaseDirect3D();
