@@ -261,6 +261,11 @@ std::vector<Problem> CheckLevel(const std::vector<unsigned char>& bytes, const s
         check.problems.push_back(text.At(0, "the game does not start the level: " + error));
         return check.problems;
     }
+    // Below 40 cells a side the follow camera, which keeps 80 units from the left and right
+    // edges and 40 and 75 from the others, cannot follow the hero and looks past the level.
+    if (!menuLevel && check.map.size < 40)
+        check.problems.push_back(text.At(0, "the map is " + std::to_string(check.map.size) +
+                                                " cells wide; the camera follows the hero only from 40"));
     // The loader read the same bytes: find the map again in its own copy's place.
     check.FindOverlaps();
     if (!menuLevel) check.FindWalledIn();
