@@ -37,29 +37,7 @@ struct Rgb {
 
 // The screen as a person sees it: the window fills the screen and the 640 x 480 picture is
 // scaled to fit it, centred.
-struct Screen {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgb;
-    const std::uint8_t* At(int x, int y) const { return &rgb[(std::size_t(y) * w + x) * 3]; }
-    bool Black(int x, int y) const {
-        const std::uint8_t* p = At(x, y);
-        return p[0] + p[1] + p[2] < 30;
-    }
-};
-
-bool Grab(Screen* s) {
-    return test_support::ScreenSize(&s->w, &s->h) && test_support::GrabScreen(0, 0, s->w, s->h, s->rgb);
-}
-
-void SaveScreen(const Screen& s, const std::string& path) {
-    std::vector<std::uint32_t> pixels(std::size_t(s.w) * s.h);
-    for (int y = 0; y < s.h; ++y)
-        for (int x = 0; x < s.w; ++x) {
-            const std::uint8_t* p = s.At(x, y);
-            pixels[std::size_t(y) * s.w + x] = 0xFF000000u | (p[0] << 16) | (p[1] << 8) | p[2];
-        }
-    test_support::WritePng(path, s.w, s.h, pixels);
-}
+using Screen = test_support::ScreenShot;
 
 // The 204 x 52 loading picture in the middle on black: the mean colour of its inner three
 // quarters matches the file's, and above, below and beside it the screen is black.
@@ -160,18 +138,18 @@ TEST(Program, StartsAndEndsCleanlyOnSigterm) {
         }
         if (ms > 60000 || (menuAt >= 0 && ms > menuAt + 1500)) break;
         Screen screen;
-        if (Grab(&screen)) {
+        if (test_support::GrabWholeScreen(&screen)) {
             if (ShowsLoadingPicture(screen, bw, bh, bmp)) {
                 if (loadingAt < 0 && logoAt < 0) {
                     loadingAt = ms;
-                    SaveScreen(screen, std::string(buildDir) + "/program_loading.png");
+                    test_support::SaveScreenShot(screen, std::string(buildDir) + "/program_loading.png");
                 }
             } else if (logoAt < 0 && menuAt < 0 && ShowsLogo(screen)) {
                 logoAt = ms;
-                SaveScreen(screen, std::string(buildDir) + "/program_logo.png");
+                test_support::SaveScreenShot(screen, std::string(buildDir) + "/program_logo.png");
             } else if (menuAt < 0 && ShowsMenuScene(screen)) {
                 menuAt = ms;
-                SaveScreen(screen, std::string(buildDir) + "/program_menu.png");
+                test_support::SaveScreenShot(screen, std::string(buildDir) + "/program_menu.png");
             }
         }
         if (mapState.empty() && logoAt >= 0) {

@@ -32,29 +32,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Screen {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgb;
-    const std::uint8_t* At(int x, int y) const { return &rgb[(std::size_t(y) * w + x) * 3]; }
-    bool Black(int x, int y) const {
-        const std::uint8_t* p = At(x, y);
-        return p[0] + p[1] + p[2] < 30;
-    }
-};
-
-bool Grab(Screen* s) {
-    return test_support::ScreenSize(&s->w, &s->h) && test_support::GrabScreen(0, 0, s->w, s->h, s->rgb);
-}
-
-void Save(const Screen& s, const std::string& path) {
-    std::vector<std::uint32_t> pixels(std::size_t(s.w) * s.h);
-    for (int y = 0; y < s.h; ++y)
-        for (int x = 0; x < s.w; ++x) {
-            const std::uint8_t* p = s.At(x, y);
-            pixels[std::size_t(y) * s.w + x] = 0xFF000000u | (p[0] << 16) | (p[1] << 8) | p[2];
-        }
-    test_support::WritePng(path, s.w, s.h, pixels);
-}
+using Screen = test_support::ScreenShot;
 
 // A small JPEG of the screen, halved by a box filter until it is at most 400 pixels wide,
 // for the pictures the README shows.
@@ -146,7 +124,7 @@ private:
 bool WaitFor(Screen* s, int ms, const std::function<bool(const Screen&)>& test) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < end) {
-        if (Grab(s) && test(*s)) return true;
+        if (test_support::GrabWholeScreen(s) && test(*s)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
@@ -186,12 +164,12 @@ TEST(EndToEnd, NewGameWalkInGameMenuBackAndExit) {
     // the menu's scene over the whole picture.
     EXPECT_TRUE(WaitFor(&screen, 30000, [](const Screen& s) { double l = LitShare(s); return l > 0 && l < 0.5; }))
         << "neither the loading picture nor the splash was seen";
-    Save(screen, build + "/e2e_start.png");
+    test_support::SaveScreenShot(screen, build + "/e2e_start.png");
     ASSERT_TRUE(WaitFor(&screen, 60000, [](const Screen& s) { return LitShare(s) > 0.8; }))
         << "the main menu's scene was never seen";
     Pause(2500);  // the menu's page slides in
-    Grab(&screen);
-    Save(screen, build + "/e2e_menu.png");
+    test_support::GrabWholeScreen(&screen);
+    test_support::SaveScreenShot(screen, build + "/e2e_menu.png");
     SaveSmallJpeg(screen, build + "/e2e_menu.jpg");
 
     // Up selects the last item from any start, Down then the first ("new game"); Enter
@@ -200,28 +178,28 @@ TEST(EndToEnd, NewGameWalkInGameMenuBackAndExit) {
     keys.Press(XK_Down);
     keys.Press(XK_Return);
     Pause(1500);
-    Grab(&screen);
-    Save(screen, build + "/e2e_new_game.png");
+    test_support::GrabWholeScreen(&screen);
+    test_support::SaveScreenShot(screen, build + "/e2e_new_game.png");
     before = screen;
     keys.Press(XK_Return);
     Pause(4000);  // the level loads and its introduction runs
     ASSERT_TRUE(alive()) << "the program ended when the level started";
-    Grab(&screen);
-    Save(screen, build + "/e2e_level.png");
+    test_support::GrabWholeScreen(&screen);
+    test_support::SaveScreenShot(screen, build + "/e2e_level.png");
     EXPECT_GT(LitShare(screen), 0.8) << "the level is not drawn";
     EXPECT_GT(Difference(screen, before), 4.0) << "the level did not replace the menu";
 
     // The hero walks: with Right held the view follows him and the picture changes.
     keys.Press(XK_space);  // ends the introduction if it still runs
     Pause(4000);           // the camera flies from the exit to the hero
-    Grab(&before);
-    Save(before, build + "/e2e_ready.png");
+    test_support::GrabWholeScreen(&before);
+    test_support::SaveScreenShot(before, build + "/e2e_ready.png");
     keys.Down(XK_Right);
     Pause(2500);
     keys.Up(XK_Right);
     Pause(500);
-    Grab(&screen);
-    Save(screen, build + "/e2e_walked.png");
+    test_support::GrabWholeScreen(&screen);
+    test_support::SaveScreenShot(screen, build + "/e2e_walked.png");
     SaveSmallJpeg(screen, build + "/e2e_level.jpg");
     EXPECT_GT(Difference(screen, before), 2.0)
         << "nothing moved while Right was held (see e2e_ready.png and e2e_walked.png)";
@@ -230,8 +208,8 @@ TEST(EndToEnd, NewGameWalkInGameMenuBackAndExit) {
     before = screen;
     keys.Press(XK_Escape);
     Pause(1500);
-    Grab(&screen);
-    Save(screen, build + "/e2e_game_menu.png");
+    test_support::GrabWholeScreen(&screen);
+    test_support::SaveScreenShot(screen, build + "/e2e_game_menu.png");
     EXPECT_GT(Difference(screen, before), 2.0) << "Escape showed no menu";
 
     // Its last item ("main") leads back to the main menu.
@@ -239,8 +217,8 @@ TEST(EndToEnd, NewGameWalkInGameMenuBackAndExit) {
     keys.Press(XK_Return);
     Pause(3000);
     ASSERT_TRUE(alive()) << "the program ended on the way back to the main menu";
-    Grab(&screen);
-    Save(screen, build + "/e2e_back.png");
+    test_support::GrabWholeScreen(&screen);
+    test_support::SaveScreenShot(screen, build + "/e2e_back.png");
     EXPECT_GT(LitShare(screen), 0.8);
 
     // The main menu's last item ("exit") ends the program.
@@ -253,8 +231,8 @@ TEST(EndToEnd, NewGameWalkInGameMenuBackAndExit) {
         if (!ended) Pause(100);
     }
     if (!ended) {
-        Grab(&screen);
-        Save(screen, build + "/e2e_not_ended.png");
+        test_support::GrabWholeScreen(&screen);
+        test_support::SaveScreenShot(screen, build + "/e2e_not_ended.png");
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         FAIL() << "the menu's exit did not end the program";

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tests/support/png.h"
+
 #ifdef RG_HAVE_X11
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -82,6 +84,18 @@ bool ReadBmp24(const std::string& path, int* w, int* h, std::vector<std::uint32_
                 std::uint32_t(row[3 * x + 2]) << 16 | std::uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
     }
     return true;
+}
+
+bool GrabWholeScreen(ScreenShot* s) { return ScreenSize(&s->w, &s->h) && GrabScreen(0, 0, s->w, s->h, s->rgb); }
+
+void SaveScreenShot(const ScreenShot& s, const std::string& path) {
+    std::vector<std::uint32_t> pixels(std::size_t(s.w) * s.h);
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            const std::uint8_t* p = s.At(x, y);
+            pixels[std::size_t(y) * s.w + x] = 0xFF000000u | (p[0] << 16) | (p[1] << 8) | p[2];
+        }
+    WritePng(path, s.w, s.h, pixels);
 }
 
 }  // namespace test_support
