@@ -13,6 +13,7 @@
 #include "core/math/random.h"
 #include "core/render/device.h"
 #include "core/render/frustum.h"
+#include "bench/creatures/bench_world.h"
 #include "tests/creatures/test_world.h"
 #include "tests/support/built_data.h"
 #include "world/creatures/directions.h"
@@ -24,21 +25,7 @@ namespace {
 
 test_support::BuiltData data;
 
-bool Ready() {
-    static bool ready = [] {
-        if (!data.Open("characters.dat", D3D8Backend::Null)) return false;
-        InitDirectionTables();
-        hero.Load("pups.chr");
-        for (auto& plane : viewFrustum.planes) {
-            plane[0] = plane[1] = plane[2] = 0.0f;
-            plane[3] = 1.0e6f;
-        }
-        tickMs = 33;
-        gameSpeed = 1.0f;
-        return true;
-    }();
-    return ready;
-}
+bool Ready() { return OpenBenchWorld(data); }
 
 void FreshLevel(int w) {
     ClearObjects();

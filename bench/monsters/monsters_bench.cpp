@@ -11,6 +11,7 @@
 #include "core/app/app.h"
 #include "core/math/random.h"
 #include "core/render/frustum.h"
+#include "bench/creatures/bench_world.h"
 #include "tests/creatures/test_world.h"
 #include "tests/support/built_data.h"
 #include "world/creatures/directions.h"
@@ -93,21 +94,7 @@ BENCHMARK(BM_QueueWalledOff);
 
 test_support::BuiltData data;
 
-bool Ready() {
-    static bool ready = [] {
-        if (!data.Open("characters.dat", D3D8Backend::Null)) return false;
-        InitDirectionTables();
-        hero.Load("pups.chr");
-        for (auto& plane : viewFrustum.planes) {
-            plane[0] = plane[1] = plane[2] = 0.0f;
-            plane[3] = 1.0e6f;
-        }
-        tickMs = 33;
-        gameSpeed = 1.0f;
-        return true;
-    }();
-    return ready;
-}
+bool Ready() { return OpenBenchWorld(data); }
 
 // 128 monsters on a 128-wide level: 64 (16 of each kind) on a grid every third corner
 // around corner (63, 63), 64 in the far corner block; the hero at `heroX`, `heroY`.
