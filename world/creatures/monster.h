@@ -83,6 +83,20 @@ protected:
     // drawn at most maxDraws times with the early stop at a turn of 45 or 90 degrees.
     template <typename Open>
     int DrawDirection(bool straightOnly, int maxDraws, Open open);
+    // The pursuers' stop: a pause or, one time in two, a look around (one byte-stream draw).
+    void PauseOrLookAround() { SetState(ByteRandom(2) != 0 ? CreaturePause : CreaturePerekrest); }
+    // The pursuers' choice of direction: any of the eight open by `open`, three draws at the
+    // most; with no way out, PauseOrLookAround and false.
+    template <typename Open>
+    bool ChooseAnyDirection(Open open) {
+        const int c = DrawDirection(false, 3, open);
+        if (c < 0) {
+            PauseOrLookAround();
+            return false;
+        }
+        FaceDirection(c);
+        return true;
+    }
     // The eyes wandering toward targets drawn from the frame's game stream.
     void WanderEyes(float spreadY, float spreadZ);
     // The mark corner: the position judged against the negated facing.

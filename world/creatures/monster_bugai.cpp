@@ -51,18 +51,10 @@ void MonsterBugai::Pause() {
         SetState(CreatureWalk);
 }
 
-bool MonsterBugai::ChooseDirection() {
-    const int c = DrawDirection(false, 3, IsCornerOpenForMonsters);
-    if (c < 0) {
-        SetState(ByteRandom(2) != 0 ? CreaturePause : CreaturePerekrest);
-        return false;
-    }
-    FaceDirection(c);
-    return true;
-}
+bool MonsterBugai::ChooseDirection() { return ChooseAnyDirection(IsCornerOpenForMonsters); }
 
 void MonsterBugai::MaybePause() {
-    if (ByteRandom(pauseChance) == 0) SetState(ByteRandom(2) != 0 ? CreaturePause : CreaturePerekrest);
+    if (ByteRandom(pauseChance) == 0) PauseOrLookAround();
 }
 
 int MonsterBugai::LookForHero() {
@@ -96,7 +88,7 @@ void MonsterBugai::Attack() {
     facing = NearestDirection(toHero);
     if (levelLost) {
         FaceDirection(ByteRandom(8));
-        SetState(ByteRandom(2) != 0 ? CreaturePause : CreaturePerekrest);
+        PauseOrLookAround();
         return;
     }
     if (hero.invisible) {

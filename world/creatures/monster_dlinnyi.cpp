@@ -73,20 +73,12 @@ void MonsterDlinnyi::OnCorner(const Vector3& snap, int nx, int ny, int cx, int c
     HunterOnCorner(snap, nx, ny, cx, cy);
 }
 
-bool MonsterDlinnyi::ChooseDirection() {
-    const int c = DrawDirection(false, 3, ClearForDlinnyi);
-    if (c < 0) {
-        SetState(ByteRandom(2) != 0 ? CreaturePause : CreaturePerekrest);
-        return false;
-    }
-    FaceDirection(c);
-    return true;
-}
+bool MonsterDlinnyi::ChooseDirection() { return ChooseAnyDirection(ClearForDlinnyi); }
 
 void MonsterDlinnyi::MaybePause() {
     if (CellInGrid(cellX, cellY) && (levelGrid[cellX][cellY].flags & CellNearBomb))
         return;
-    if (ByteRandom(pauseChance) == 0) SetState(ByteRandom(2) != 0 ? CreaturePause : CreaturePerekrest);
+    if (ByteRandom(pauseChance) == 0) PauseOrLookAround();
 }
 
 int MonsterDlinnyi::LookForHero() {
@@ -120,7 +112,7 @@ void MonsterDlinnyi::Attack() {
     facing = NearestDirection(toHero);
     if (levelLost) {
         FaceDirection(ByteRandom(8));
-        SetState(ByteRandom(2) != 0 ? CreaturePause : CreaturePerekrest);
+        PauseOrLookAround();
         return;
     }
     if (hero.invisible) {
