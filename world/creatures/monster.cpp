@@ -9,6 +9,7 @@
 #include "core/math/random.h"
 #include "world/creatures/directions.h"
 #include "world/creatures/hero.h"
+#include "world/gameplay/gameplay.h"
 #include "world/level/level_grid.h"
 #include "world/level/level_loader.h"
 
@@ -241,6 +242,40 @@ void Monster::EndAttack(int32_t& attackCount, int maxInRow, bool stopHunting) {
             MaybePause();
         }
     }
+}
+
+bool Monster::HeroInReachAhead() const {
+    const Vector3 off = directionVectors[facing & 7] - toHero;
+    return heroDistance <= 14.15f && FastSqrt(off.x * off.x + off.y * off.y + off.z * off.z) < 0.5f;
+}
+
+int Monster::PursueHero(bool seenWithLine, float reach) {
+    if (hunting) hunting = FindPathStep(hero.cellX, hero.cellY) ? 1 : 0;
+    if (!seenWithLine) return hunting ? 1 : 0;
+    if (heroDistance <= reach) {
+        SetState(CreatureAttack);
+        return 2;
+    }
+    return hunting ? 1 : 0;
+}
+
+bool Monster::KeepAttacking(float limit) {
+    facing = NearestDirection(toHero);
+    if (levelLost) {
+        FaceDirection(ByteRandom(8));
+        PauseOrLookAround();
+        return false;
+    }
+    if (hero.invisible) {
+        SetState(CreaturePerekrest);
+        return false;
+    }
+    if (!HasLineOfFire() || heroDistance > limit) {
+        FaceDirection(facing);
+        SetState(CreatureWalk);
+        return false;
+    }
+    return true;
 }
 
 void Monster::Pause() {

@@ -83,6 +83,16 @@ protected:
     // drawn at most maxDraws times with the early stop at a turn of 45 or 90 degrees.
     template <typename Open>
     int DrawDirection(bool straightOnly, int maxDraws, Open open);
+    // A bite or kick lands: the hero within 14.15 and within about 29 degrees of the facing.
+    bool HeroInReachAhead() const;
+    // The pursuers' look once sight is judged: while hunting, the path search turns the
+    // monster onto its way (a failed search ends the pursuit); seen with a clear line within
+    // `reach`, an attack starts (2); else 1 while hunting, 0 otherwise.
+    int PursueHero(bool seenWithLine, float reach);
+    // The pursuers' attack, each tick: re-aimed at the hero without turning the body; false,
+    // with the monster stopped or walking off, once the level is lost, the hero invisible, or
+    // the line broken or the hero beyond `limit`.
+    bool KeepAttacking(float limit);
     // The pursuers' stop: a pause or, one time in two, a look around (one byte-stream draw).
     void PauseOrLookAround() { SetState(ByteRandom(2) != 0 ? CreaturePause : CreaturePerekrest); }
     // The pursuers' choice of direction: any of the eight open by `open`, three draws at the

@@ -65,13 +65,7 @@ int MonsterBugai::LookForHero() {
     const bool line = HasLineOfFire();
     const bool seen = HeroInSight(facing);
     if (seen && line) hunting = 1;
-    if (hunting) hunting = FindPathStep(hero.cellX, hero.cellY) ? 1 : 0;
-    if (!(seen && line)) return hunting ? 1 : 0;
-    if (heroDistance <= reach) {
-        SetState(CreatureAttack);
-        return 2;
-    }
-    return hunting ? 1 : 0;
+    return PursueHero(seen && line, reach);
 }
 
 void MonsterBugai::Attack() {
@@ -79,27 +73,12 @@ void MonsterBugai::Attack() {
     const int length = Length(attackAnimation);
     if (TimerPasses(2, 5, length) || TimerPasses(4, 5, length)) PlaySoundAt("bugaymah.ogg", position);
     if (TimerPasses(3, 10, length) || TimerPasses(7, 10, length)) {
-        const Vector3 off = directionVectors[facing & 7] - toHero;
-        if (heroDistance <= 14.15f && FastSqrt(off.x * off.x + off.y * off.y + off.z * off.z) < 0.5f) {
+        if (HeroInReachAhead()) {
             PlaySoundAt("bugaykick.ogg", position);
             hero.Hit(damage);
         }
     }
-    facing = NearestDirection(toHero);
-    if (levelLost) {
-        FaceDirection(ByteRandom(8));
-        PauseOrLookAround();
-        return;
-    }
-    if (hero.invisible) {
-        SetState(CreaturePerekrest);
-        return;
-    }
-    if (!HasLineOfFire() || heroDistance > reach) {
-        FaceDirection(facing);
-        SetState(CreatureWalk);
-        return;
-    }
+    if (!KeepAttacking(reach)) return;
     if (stateTimer > 0) {
         stateTimer -= tickMs;
         return;

@@ -90,13 +90,7 @@ int MonsterDlinnyi::LookForHero() {
     const bool line = HasLineOfFire();
     const bool seen = HeroInSight(facing) && !hero.invisible;
     if (seen) hunting = 1;
-    if (hunting) hunting = FindPathStep(hero.cellX, hero.cellY) ? 1 : 0;
-    if (!(seen && line)) return hunting ? 1 : 0;
-    if (heroDistance <= reach) {
-        SetState(CreatureAttack);
-        return 2;
-    }
-    return hunting ? 1 : 0;
+    return PursueHero(seen && line, reach);
 }
 
 void MonsterDlinnyi::Attack() {
@@ -109,20 +103,7 @@ void MonsterDlinnyi::Attack() {
         zapSoundTimer += 33.0f;
         if (zapSoundTimer > 175.0f) zapSoundTimer = 0.0f;
     }
-    facing = NearestDirection(toHero);
-    if (levelLost) {
-        FaceDirection(ByteRandom(8));
-        PauseOrLookAround();
-        return;
-    }
-    if (hero.invisible) {
-        SetState(CreaturePerekrest);
-        return;
-    }
-    if (!HasLineOfFire() || heroDistance > reach * 1.2f) {
-        FaceDirection(facing);
-        SetState(CreatureWalk);
-    }
+    KeepAttacking(reach * 1.2f);  // the bolt has no time limit
 }
 
 void MonsterDlinnyi::BoneWork() {

@@ -55,10 +55,7 @@ int MonsterVilka::LookForHero() {
 void MonsterVilka::Attack() {
     velocity = Vector3();
     const int length = Length(attackAnimation);
-    if (TimerPasses(1, 5, length)) {
-        const Vector3 off = directionVectors[facing & 7] - toHero;
-        if (heroDistance <= 14.15f && FastSqrt(off.x * off.x + off.y * off.y + off.z * off.z) < 0.5f) hero.Hit(damage);
-    }
+    if (TimerPasses(1, 5, length) && HeroInReachAhead()) hero.Hit(damage);
     if (TimerPasses(300, 1, 1)) PlaySoundAt("vilkaataka.ogg", position);
     if (stateTimer > 0) {
         stateTimer -= tickMs;
