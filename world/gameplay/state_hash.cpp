@@ -2,7 +2,7 @@
 // not part of the state). Floats go in by their bits.
 #include "world/gameplay/state_hash.h"
 
-#include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "core/app/app.h"
@@ -14,125 +14,55 @@
 #include "world/effects/explosions.h"
 #include "world/effects/projectiles.h"
 #include "world/gameplay/gameplay.h"
+#include "world/gameplay/state_hasher.h"
 #include "world/level/level_grid.h"
 #include "world/level/level_loader.h"
 #include "world/objects/level_object.h"
 
 namespace {
 
-constexpr uint64_t kPrime = 0x100000001b3ull;
+using state_hash::StateHasher;
 
-// kPrime to the power n (modulo 2^64): a zero byte leaves FNV-1a's xor as it was, so a run
-// of n zero bytes is one multiplication by this.
-uint64_t PrimePower(uint64_t n) {
-    struct Table {
-        uint64_t p[256];
-        Table() {
-            p[0] = 1;
-            for (int i = 1; i < 256; ++i) p[i] = p[i - 1] * kPrime;
-        }
-    };
-    static const Table table;
-    if (n < 256) return table.p[n];
-    uint64_t result = 1, base = kPrime;
-    for (; n; n >>= 1, base *= base)
-        if (n & 1) result *= base;
-    return result;
+// The grid's cells in blocks of 16: a block whose cells are all empty is 16 x 4 zero words.
+constexpr int kCellBlock = 16;
+static_assert(kLevelGridSize % kCellBlock == 0);
+
+// A cell's four fields as one word, the padding byte left out.
+static_assert(sizeof(LevelCell) == 8 && offsetof(LevelCell, objectIndex) == 0 &&
+              offsetof(LevelCell, movableIndex) == 2 && offsetof(LevelCell, creatureIndex) == 4 &&
+              offsetof(LevelCell, flags) == 6);
+constexpr uint64_t kCellFieldBits = 0xFFFF00FFFFFFFFFFull;
+
+bool EmptyCells(const LevelCell* cells) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(cells);
+    uint64_t any = 0;
+    for (int i = 0; i < kCellBlock; ++i) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i * sizeof w, sizeof w);
+        any |= w;
+    }
+    return (any & kCellFieldBits) == 0;
 }
-
-// FNV-1a, byte for byte the same value; runs of zero bytes (most of the grid and the heat)
-// are counted and folded in by one multiplication when the next non-zero byte or the
-// value is wanted.
-class StateHasher {
-public:
-    explicit StateHasher(uint64_t seed) : value(seed) {}
-
-    void Bytes(const void* data, size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        size_t i = 0;
-        while (i < size) {
-            if (size - i >= 8) {
-                uint64_t word;
-                std::memcpy(&word, p + i, sizeof word);
-                if (word == 0) {
-                    zeros += 8;
-                    i += 8;
-                    continue;
-                }
-            }
-            if (p[i] == 0) {
-                ++zeros;
-            } else {
-                FoldZeros();
-                value ^= p[i];
-                value *= kPrime;
-            }
-            ++i;
-        }
-    }
-    void Int(int64_t v) { Word(uint64_t(v), sizeof v); }
-    // n zero bytes.
-    void Zeros(uint64_t n) { zeros += n; }
-    void Float(float f) {
-        uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        Word(bits, sizeof bits);
-    }
-    void Vec(const Vector3& v) {
-        Float(v.x);
-        Float(v.y);
-        Float(v.z);
-    }
-
-    uint64_t Value() {
-        FoldZeros();
-        return value;
-    }
-
-private:
-    // The `size` bytes of w as memory holds them: on a little-endian machine the bytes from
-    // the lowest up to the highest non-zero one one by one, the zero bytes above counted.
-    void Word(uint64_t w, size_t size) {
-        if constexpr (std::endian::native != std::endian::little) {
-            Bytes(reinterpret_cast<const unsigned char*>(&w) + (sizeof w - size), size);
-            return;
-        }
-        if (w == 0) {
-            zeros += size;
-            return;
-        }
-        FoldZeros();
-        const size_t used = sizeof w - size_t(__builtin_clzll(w)) / 8;
-        for (size_t i = 0; i < used; ++i) {
-            value ^= (w >> (8 * i)) & 0xFF;
-            value *= kPrime;
-        }
-        zeros += size - used;
-    }
-
-    void FoldZeros() {
-        if (zeros == 0) return;
-        value *= PrimePower(zeros);
-        zeros = 0;
-    }
-
-    uint64_t value;
-    uint64_t zeros = 0;  // zero bytes hashed but not yet folded into value
-};
 
 void HashGrid(StateHasher& h) {
     h.Int(levelSize);
     for (int x = 0; x < kLevelGridSize; ++x) {
-        for (int y = 0; y < kLevelGridSize; ++y) {
-            const LevelCell& c = levelGrid[x][y];
-            if ((c.objectIndex | c.movableIndex | c.creatureIndex | c.flags) == 0) {
-                h.Zeros(4 * sizeof(int64_t));  // the four fields below, all zero
+        for (int y0 = 0; y0 < kLevelGridSize; y0 += kCellBlock) {
+            if (EmptyCells(&levelGrid[x][y0])) {
+                h.Zeros(kCellBlock * 4 * sizeof(int64_t));
                 continue;
             }
-            h.Int(c.objectIndex);
-            h.Int(c.movableIndex);
-            h.Int(c.creatureIndex);
-            h.Int(c.flags);
+            for (int y = y0; y < y0 + kCellBlock; ++y) {
+                const LevelCell& c = levelGrid[x][y];
+                if ((c.objectIndex | c.movableIndex | c.creatureIndex | c.flags) == 0) {
+                    h.Zeros(4 * sizeof(int64_t));  // the four fields below, all zero
+                    continue;
+                }
+                h.Int(c.objectIndex);
+                h.Int(c.movableIndex);
+                h.Int(c.creatureIndex);
+                h.Int(c.flags);
+            }
         }
     }
 }
