@@ -48,6 +48,7 @@
 #include "platform/system/program_resources.h"
 #include "platform/time/time.h"
 #include "tests/support/game_window.h"
+#include "tests/support/program_figures.h"
 #include "tools/replay/replay_run.h"
 #include "world/creatures/creature.h"
 #include "world/creatures/hero.h"
@@ -93,18 +94,7 @@ bool Game() {
     return state == 1;
 }
 
-double ResidentMb(int pid) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/status", pid);
-    std::FILE* f = std::fopen(path, "r");
-    if (!f) return 0.0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
-    std::fclose(f);
-    return double(kb) / 1024.0;
-}
+using test_support::ResidentMb;
 
 // The hero walking a square, so monsters keep turning after him.
 std::vector<uint16_t> WalkingWords(int count) {
@@ -188,26 +178,11 @@ private:
 // The shipped level with the most map cells in use (Data/levels), empty when there is none.
 const std::string& DensestShippedLevel() {
     static const std::string densest = [] {
-        std::string best;
-        size_t bestCount = 0;
         const char* dir = std::getenv("RG_DATA_DIR");
-        std::error_code ec;
-        if (!dir) return best;
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(dir) + "/levels", ec)) {
-            std::vector<unsigned char> bytes;
-            if (entry.path().extension() != ".lev" || !replay::ReadFileBytes(entry.path().string(), &bytes)) continue;
-            const std::string text(bytes.begin(), bytes.end());
-            const size_t map = text.find("map=");
-            if (map == std::string::npos) continue;
-            size_t count = 0;
-            for (size_t i = map + 4; i < text.size(); ++i)
-                count += text[i] != '.' && text[i] != '\r' && text[i] != '\n';
-            if (count > bestCount) {
-                bestCount = count;
-                best = text;
-            }
-        }
-        return best;
+        if (!dir) return std::string();
+        const auto levels = test_support::ReadShippedLevels(dir);
+        const test_support::ShippedLevel* level = test_support::DensestShippedLevel(levels);
+        return level ? level->text : std::string();
     }();
     return densest;
 }
@@ -324,7 +299,8 @@ void BM_ReplayShippedDemos(benchmark::State& state) {
     std::vector<Demo> demos;
     const char* dir = std::getenv("RG_DATA_DIR");
     if (dir) {
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(dir) + "/levels")) {
+        std::error_code missing;  // no levels folder: no demos
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(dir) + "/levels", missing)) {
             if (entry.path().extension() != ".lev") continue;
             Demo d;
             std::string error;

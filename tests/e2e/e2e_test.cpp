@@ -2,9 +2,14 @@
 // loading picture, the splash and the main menu over its scene; Up, Down and Enter choose a
 // new game and start the first level; the level is drawn and the hero walks while Right is
 // held; Escape opens the in-game menu; its last item leads back to the main menu, whose
-// last item ends the program with exit code 0 and the settings written. Keys go through
-// the X server's XTest extension; each step's screen is saved as e2e_<step>.png in the
-// build folder.
+// last item ends the program with exit code 0 and the settings written. Before that the
+// player goes back through "new game" to the densest shipped level (the settings record the
+// program starts with marks the levels before it in its pack passed, so it is open) and
+// plays it. Keys go through the X server's XTest extension; each step's screen is saved as
+// e2e_<step>.png in the build folder. Two figures are printed, never checked: the time from
+// the program's start to its first logo frame (its second present, the first being the
+// loading picture, told by the "present N" lines RG_PRESENT_TRACE makes it write on standard
+// error) and its resident size while it plays the densest level.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -15,17 +20,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <jpeglib.h>
 
+#include "core/resources/keyvalue.h"
+#include "core/resources/settings.h"
+#include "tests/support/paths.h"
 #include "tests/support/png.h"
+#include "tests/support/program_figures.h"
 #include "tests/support/screen.h"
 
 namespace {
@@ -132,6 +145,60 @@ bool WaitFor(Screen* s, int ms, const std::function<bool(const Screen&)>& test) 
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// The program's standard error, read on a thread of its own until the program closes it
+// (so a full pipe never stops the program): "present N" lines are counted and the time of
+// the second kept; every other line is passed on to this test's standard error.
+class PresentTrace {
+public:
+    // Reads `fd`; times are counted from `start`, the moment before the program was started.
+    PresentTrace(int fd, Clock::time_point start) : state(std::make_shared<State>()) {
+        std::FILE* in = fdopen(fd, "r");
+        if (!in) return;
+        // Detached: should the test stop early, the thread ends with the program's pipe.
+        std::thread([in, start, s = state] {
+            char line[512];
+            int presents = 0;
+            while (std::fgets(line, sizeof line, in)) {
+                if (std::strncmp(line, "present ", 8) != 0) {
+                    std::fputs(line, stderr);
+                    continue;
+                }
+                if (++presents == 2)
+                    s->logoFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            }
+            std::fclose(in);
+        }).detach();
+    }
+    // Milliseconds from the start to the second present; negative until it has been seen.
+    double LogoFrameMs() const { return state->logoFrameMs; }
+
+private:
+    struct State {
+        std::atomic<double> logoFrameMs{-1.0};
+    };
+    std::shared_ptr<State> state;
+};
+
+// Where the new-game page lists a shipped level: its pack ("numpack=") and its place there.
+// A pack takes its levels in file-name order and keeps them sorted by difficulty, a level
+// going after those as hard as it.
+struct PackPlace {
+    int pack = 0;
+    int level = 0;
+};
+
+PackPlace PlaceOf(const std::vector<test_support::ShippedLevel>& levels, const test_support::ShippedLevel& which) {
+    PackPlace place;
+    place.pack = GetIntValue(which.text.c_str(), "numpack=");
+    const int difficulty = GetIntValue(which.text.c_str(), "difficulty=");
+    for (const test_support::ShippedLevel& other : levels) {
+        if (&other == &which || GetIntValue(other.text.c_str(), "numpack=") != place.pack) continue;
+        const int d = GetIntValue(other.text.c_str(), "difficulty=");
+        place.level += d < difficulty || (d == difficulty && other.file < which.file);
+    }
+    return place;
+}
+
 TEST(EndToEnd, NewGameWalkInGameMenuBackAndExit) {
     const char* buildDir = std::getenv("RG_BUILD_DIR");
     ASSERT_NE(buildDir, nullptr);
@@ -142,18 +209,45 @@ TEST(EndToEnd, NewGameWalkInGameMenuBackAndExit) {
     Keyboard keys;
     ASSERT_TRUE(keys.Ok()) << "the X server has no XTest extension";
 
+    const std::vector<test_support::ShippedLevel> shipped = test_support::ReadShippedLevels(test_support::DataDir());
+    const test_support::ShippedLevel* densest = test_support::DensestShippedLevel(shipped);
+    ASSERT_NE(densest, nullptr) << "no level in " << test_support::DataDir() << "/levels";
+    const PackPlace densestPlace = PlaceOf(shipped, *densest);
+    ASSERT_LT(densestPlace.pack, kMaxPacks);
+    ASSERT_LT(densestPlace.level, kMaxLevelsPerPack);
+    char densestId[64];
+    GetTextValue(densestId, densest->text.c_str(), "levelid=");
+
     char configTemplate[] = "/tmp/rg_e2e_config_XXXXXX";
     ASSERT_NE(mkdtemp(configTemplate), nullptr);
     const std::string config = configTemplate;
+    // The program starts with the default settings, but with the levels before the densest
+    // one in its pack passed, as a player who has come that far has them; the last choice
+    // stays the first level of the first pack. Written and read back here by the game's own
+    // record code, in the same configuration folder the program is given.
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    SetDefaultSettings();
+    for (int level = 0; level < densestPlace.level; ++level) levelCompleted[densestPlace.pack][level] = 1;
+    SaveSettings();
+
+    int errorPipe[2];
+    ASSERT_EQ(pipe(errorPipe), 0);
+    const auto start = Clock::now();
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        dup2(errorPipe[1], 2);
+        close(errorPipe[0]);
+        close(errorPipe[1]);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         setenv("RG_TEST", "1", 1);
+        setenv("RG_PRESENT_TRACE", "1", 1);
         if (chdir(buildDir) != 0) _exit(126);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(errorPipe[1]);
+    const PresentTrace trace(errorPipe[0], start);
     auto alive = [&] {
         int status = 0;
         return waitpid(pid, &status, WNOHANG) == 0;
@@ -171,6 +265,9 @@ TEST(EndToEnd, NewGameWalkInGameMenuBackAndExit) {
     test_support::GrabWholeScreen(&screen);
     test_support::SaveScreenShot(screen, build + "/e2e_menu.png");
     SaveSmallJpeg(screen, build + "/e2e_menu.jpg");
+    EXPECT_GE(trace.LogoFrameMs(), 0.0) << "the program wrote no second \"present\" line";
+    if (trace.LogoFrameMs() >= 0.0) std::printf("e2e: first logo frame after %.0f ms\n", trace.LogoFrameMs());
+    std::fflush(stdout);
 
     // Up selects the last item from any start, Down then the first ("new game"); Enter
     // opens its page, where "start" is selected; Enter starts the first level of pack 0.
@@ -221,6 +318,56 @@ TEST(EndToEnd, NewGameWalkInGameMenuBackAndExit) {
     test_support::SaveScreenShot(screen, build + "/e2e_back.png");
     EXPECT_GT(LitShare(screen), 0.8);
 
+    // "new game" again: the page opens on the last choice (the first level of the first
+    // pack); Down walks the packs, Right the levels, to the densest level, open because the
+    // levels before it are passed; Enter starts it.
+    keys.Press(XK_Up);
+    keys.Press(XK_Down);
+    keys.Press(XK_Return);
+    Pause(1500);
+    for (int i = 0; i < densestPlace.pack; ++i) keys.Press(XK_Down);
+    for (int i = 0; i < densestPlace.level; ++i) keys.Press(XK_Right);
+    Pause(500);
+    test_support::GrabWholeScreen(&screen);
+    test_support::SaveScreenShot(screen, build + "/e2e_densest_chosen.png");
+    before = screen;
+    keys.Press(XK_Return);
+    Pause(5000);  // the level loads and its introduction runs
+    ASSERT_TRUE(alive()) << "the program ended when the densest level started";
+    test_support::GrabWholeScreen(&screen);
+    test_support::SaveScreenShot(screen, build + "/e2e_densest.png");
+    EXPECT_GT(LitShare(screen), 0.8) << "the densest level is not drawn";
+    EXPECT_GT(Difference(screen, before), 4.0) << "the densest level did not replace the menu";
+
+    // Played: the introduction ended, the camera at the hero, Right held; the resident size
+    // is the largest of the samples taken meanwhile.
+    keys.Press(XK_space);
+    Pause(4000);
+    double residentMb = test_support::ResidentMb(pid);
+    keys.Down(XK_Right);
+    for (int i = 0; i < 10; ++i) {
+        Pause(250);
+        residentMb = std::max(residentMb, test_support::ResidentMb(pid));
+    }
+    keys.Up(XK_Right);
+    Pause(500);
+    residentMb = std::max(residentMb, test_support::ResidentMb(pid));
+    test_support::GrabWholeScreen(&screen);
+    test_support::SaveScreenShot(screen, build + "/e2e_densest_played.png");
+    std::printf("e2e: resident size %.1f MB in level \"%s\"\n", residentMb, densestId);
+    std::fflush(stdout);
+
+    // The in-game menu's last item leads back to the main menu.
+    keys.Press(XK_Escape);
+    Pause(1500);
+    keys.Press(XK_Up);
+    keys.Press(XK_Return);
+    Pause(3000);
+    ASSERT_TRUE(alive()) << "the program ended on the way back from the densest level";
+    test_support::GrabWholeScreen(&screen);
+    test_support::SaveScreenShot(screen, build + "/e2e_back_densest.png");
+    EXPECT_GT(LitShare(screen), 0.8);
+
     // The main menu's last item ("exit") ends the program.
     keys.Press(XK_Up);
     keys.Press(XK_Return);
@@ -241,6 +388,14 @@ TEST(EndToEnd, NewGameWalkInGameMenuBackAndExit) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     struct stat st;
     EXPECT_EQ(stat((config + "/rumo-and-glorbs/settings").c_str(), &st), 0) << "the settings were not written";
+    // The record the program wrote at exit keeps the progress it was given and the last
+    // choice, the densest level (the record it was given named the first level).
+    SetDefaultSettings();
+    LoadSettings();
+    EXPECT_EQ(currentPack, densestPlace.pack) << "the settings do not keep the densest level's pack";
+    EXPECT_EQ(currentLevel, densestPlace.level) << "the settings do not keep the densest level";
+    for (int level = 0; level < densestPlace.level; ++level)
+        EXPECT_EQ(levelCompleted[densestPlace.pack][level], 1) << "level " << level << " is no longer passed";
     (void)std::system(("rm -rf '" + config + "'").c_str());
 }
 
