@@ -253,6 +253,26 @@ TEST(EndToEnd, NewGameWalkInGameMenuBackAndExit) {
         return waitpid(pid, &status, WNOHANG) == 0;
     };
     Screen screen, before;
+    // Up selects the last item of the main menu from any start, Down then the first ("new
+    // game"); Enter opens its page, on the last choice with "start" selected.
+    auto openNewGame = [&] {
+        keys.Press(XK_Up);
+        keys.Press(XK_Down);
+        keys.Press(XK_Return);
+        Pause(1500);
+    };
+    // Enter on the new-game page starts the chosen level: after `loadMs` (its load and
+    // introduction) the level is drawn over the whole picture in place of the page.
+    auto startLevel = [&](const char* shot, int loadMs, const char* what) {
+        before = screen;
+        keys.Press(XK_Return);
+        Pause(loadMs);
+        ASSERT_TRUE(alive()) << "the program ended when " << what << " started";
+        test_support::GrabWholeScreen(&screen);
+        test_support::SaveScreenShot(screen, build + "/" + shot);
+        EXPECT_GT(LitShare(screen), 0.8) << what << " is not drawn";
+        EXPECT_GT(Difference(screen, before), 4.0) << what << " did not replace the menu";
+    };
 
     // Start: something lit and mostly black (the loading picture, then the splash), then
     // the menu's scene over the whole picture.
@@ -269,22 +289,12 @@ TEST(EndToEnd, NewGameWalkInGameMenuBackAndExit) {
     if (trace.LogoFrameMs() >= 0.0) std::printf("e2e: first logo frame after %.0f ms\n", trace.LogoFrameMs());
     std::fflush(stdout);
 
-    // Up selects the last item from any start, Down then the first ("new game"); Enter
-    // opens its page, where "start" is selected; Enter starts the first level of pack 0.
-    keys.Press(XK_Up);
-    keys.Press(XK_Down);
-    keys.Press(XK_Return);
-    Pause(1500);
+    // "new game" opens on the first level of pack 0; Enter starts it.
+    openNewGame();
     test_support::GrabWholeScreen(&screen);
     test_support::SaveScreenShot(screen, build + "/e2e_new_game.png");
-    before = screen;
-    keys.Press(XK_Return);
-    Pause(4000);  // the level loads and its introduction runs
-    ASSERT_TRUE(alive()) << "the program ended when the level started";
-    test_support::GrabWholeScreen(&screen);
-    test_support::SaveScreenShot(screen, build + "/e2e_level.png");
-    EXPECT_GT(LitShare(screen), 0.8) << "the level is not drawn";
-    EXPECT_GT(Difference(screen, before), 4.0) << "the level did not replace the menu";
+    startLevel("e2e_level.png", 4000, "the level");
+    if (HasFatalFailure()) return;
 
     // The hero walks: with Right held the view follows him and the picture changes.
     keys.Press(XK_space);  // ends the introduction if it still runs
@@ -321,23 +331,14 @@ TEST(EndToEnd, NewGameWalkInGameMenuBackAndExit) {
     // "new game" again: the page opens on the last choice (the first level of the first
     // pack); Down walks the packs, Right the levels, to the densest level, open because the
     // levels before it are passed; Enter starts it.
-    keys.Press(XK_Up);
-    keys.Press(XK_Down);
-    keys.Press(XK_Return);
-    Pause(1500);
+    openNewGame();
     for (int i = 0; i < densestPlace.pack; ++i) keys.Press(XK_Down);
     for (int i = 0; i < densestPlace.level; ++i) keys.Press(XK_Right);
     Pause(500);
     test_support::GrabWholeScreen(&screen);
     test_support::SaveScreenShot(screen, build + "/e2e_densest_chosen.png");
-    before = screen;
-    keys.Press(XK_Return);
-    Pause(5000);  // the level loads and its introduction runs
-    ASSERT_TRUE(alive()) << "the program ended when the densest level started";
-    test_support::GrabWholeScreen(&screen);
-    test_support::SaveScreenShot(screen, build + "/e2e_densest.png");
-    EXPECT_GT(LitShare(screen), 0.8) << "the densest level is not drawn";
-    EXPECT_GT(Difference(screen, before), 4.0) << "the densest level did not replace the menu";
+    startLevel("e2e_densest.png", 5000, "the densest level");
+    if (HasFatalFailure()) return;
 
     // Played: the introduction ended, the camera at the hero, Right held; the resident size
     // is the largest of the samples taken meanwhile.
