@@ -1,5 +1,6 @@
 #include "core/assets/character.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -126,6 +127,13 @@ struct SkinLoops {
     // The corners of each face, the faces padded to a multiple of 4 with (0, 0, 0), as
     // is a face that names a vertex the mesh lacks: such faces have a zero normal.
     std::vector<int32_t> faceCorners;
+    // cornerFaces again, four vertices side by side so that their sums run at once: group
+    // g (vertices 4g to 4g + 3) is rows [groupStart[g], groupStart[g + 1]) of four faces,
+    // one per vertex, a vertex with fewer corners than the group's most padded at its end
+    // with the face one past the padded faces, whose normal stays zero. Adding +0 leaves
+    // a sum as it was (a sum started at +0 is never -0), so each vertex's sum is the same.
+    std::vector<int32_t> groupStart;
+    std::vector<int32_t> groupFaces;
 };
 
 // Two FNV-1a hashes (different offsets) of what a skin mesh's loops are made from.
@@ -182,6 +190,19 @@ SkinLoops::SkinLoops(const SkinMesh& m) {
     for (int f = 0; f < F && f < paddedFaces; ++f)
         if (faceNamesVertices(f))
             for (int c = 0; c < 3; ++c) faceCorners[size_t(3 * f + c)] = m.indices[3 * f + c];
+
+    const int zeroFace = paddedFaces;
+    groupStart.push_back(0);
+    for (int i = 0; i < V; i += 4) {
+        int rows = 0;
+        for (int j = i; j < i + 4 && j < V; ++j) rows = std::max(rows, cornerStart[size_t(j) + 1] - cornerStart[size_t(j)]);
+        for (int r = 0; r < rows; ++r)
+            for (int j = i; j < i + 4; ++j) {
+                const bool corner = j < V && r < cornerStart[size_t(j) + 1] - cornerStart[size_t(j)];
+                groupFaces.push_back(corner ? cornerFaces[size_t(cornerStart[size_t(j)] + r)] : zeroFace);
+            }
+        groupStart.push_back(int32_t(groupFaces.size() / 4));
+    }
 }
 
 // The loops in use, found by their mesh's fingerprint, so that characters of one kind
@@ -220,7 +241,7 @@ struct Character::SkinLayout {
     std::shared_ptr<const SkinLoops> loops;
     std::vector<Float4> boneRows;     // per bone: its matrix's four rows, then its position
     std::vector<Float4> posed;        // per vertex: skinnedPositions as (x, y, z, 0)
-    std::vector<Float4> faceNormals;  // per face of the loops' faceCorners
+    std::vector<Float4> faceNormals;  // per face of the loops' faceCorners, then a zero one
 };
 
 Character::SkinLayout::SkinLayout(const SkinMesh& m)
@@ -228,7 +249,7 @@ Character::SkinLayout::SkinLayout(const SkinMesh& m)
       loops(LoopsFor(m)),
       boneRows(size_t(loops->boneCount) * 5),
       posed(loops->influenceStart.size() - 1),
-      faceNormals(loops->faceCorners.size() / 3) {}
+      faceNormals(loops->faceCorners.size() / 3 + 1) {}
 
 bool ReadChrNames(const unsigned char* bytes, size_t size, char* skinName, char* textureName,
                   size_t textureCapacity) {
@@ -497,7 +518,7 @@ void Character::NormalsFromPosed(SkinLayout& layout) {
     const SkinLoops& loops = *layout.loops;
     const int32_t* corner = loops.faceCorners.data();
     Float4* faceNormals = layout.faceNormals.data();
-    const int F = int(layout.faceNormals.size());
+    const int F = int(loops.faceCorners.size() / 3);
     for (int f = 0; f < F; f += 4) {
         for (int j = 0; j < 4; ++j, corner += 3) {
             const Float4 a = p[corner[2]] - p[corner[0]], b = p[corner[1]] - p[corner[0]];
@@ -510,17 +531,18 @@ void Character::NormalsFromPosed(SkinLayout& layout) {
         ToRecords(x, y, z, faceNormals + f);
     }
     // Each vertex adds its corners' normals in face order, as the faces would have added
-    // them one by one; then four vertices at a time are normalised.
-    const int32_t* start = loops.cornerStart.data();
-    const int32_t* faces = loops.cornerFaces.data();
+    // them one by one, four vertices side by side; then the four are normalised.
+    const int32_t* rows = loops.groupStart.data();
+    const int32_t* faces = loops.groupFaces.data();
     const int V = int(loops.cornerStart.size()) - 1;
-    for (int i = 0; i < V; i += 4) {
+    for (int i = 0, g = 0; i < V; i += 4, ++g) {
         Float4 sums[4] = {};
         const int count = V - i < 4 ? V - i : 4;
-        for (int j = 0; j < count; ++j) {
-            Float4 sum = {};
-            for (int k = start[i + j]; k < start[i + j + 1]; ++k) sum = sum + faceNormals[faces[k]];
-            sums[j] = sum;
+        for (const int32_t *k = faces + 4 * rows[g], *end = faces + 4 * rows[g + 1]; k < end; k += 4) {
+            sums[0] = sums[0] + faceNormals[k[0]];
+            sums[1] = sums[1] + faceNormals[k[1]];
+            sums[2] = sums[2] + faceNormals[k[2]];
+            sums[3] = sums[3] + faceNormals[k[3]];
         }
         Float4 x, y, z;
         FromRecords(sums, x, y, z);
