@@ -44,8 +44,6 @@
 #include "core/app/game_state.h"
 #include "core/input/input.h"
 #include "core/render/device.h"
-#include "core/resources/file_cache.h"
-#include "platform/system/program_resources.h"
 #include "platform/time/time.h"
 #include "tests/support/game_window.h"
 #include "tests/support/program_figures.h"
@@ -83,8 +81,6 @@ bool Game() {
     if (state == 0) {
         state = 2;
         const char* dir = std::getenv("RG_DATA_DIR");
-        static unsigned char noMusic[16] = {};
-        if (!FindProgramResource(106, "Music")) fileCache.Add("106.Music", int(sizeof noMusic), noMusic, false);
         if (openGl && !test_support::OpenGameTestWindow()) return false;
         std::string error;
         if (dir && replay::OpenGameOn(dir, openGl, &error)) state = 1;
@@ -354,8 +350,6 @@ void BM_LoadGameData(benchmark::State& state) {
     for (auto _ : state) {
         const pid_t pid = fork();
         if (pid == 0) {
-            static unsigned char noMusic[16] = {};
-            if (!FindProgramResource(106, "Music")) fileCache.Add("106.Music", int(sizeof noMusic), noMusic, false);
             std::string error;
             _exit(replay::OpenGame(dir, &error) ? 0 : 1);
         }

@@ -16,8 +16,6 @@
 
 #include "core/app/app.h"
 #include "core/render/device.h"
-#include "core/resources/file_cache.h"
-#include "platform/system/program_resources.h"
 #include "tests/gameplay/fixture_levels.h"
 #include "tools/replay/replay_run.h"
 #include "world/gameplay/gameplay.h"
@@ -30,8 +28,6 @@ bool Game() {
     if (state == 0) {
         state = 2;
         const char* dir = std::getenv("RG_DATA_DIR");
-        static unsigned char noMusic[16] = {};
-        if (!FindProgramResource(106, "Music")) fileCache.Add("106.Music", int(sizeof noMusic), noMusic, false);
         std::string error;
         if (dir && replay::OpenGame(dir, &error)) state = 1;
     }

@@ -122,16 +122,15 @@ struct SkinLoops {
     int boneCount;
     std::vector<int32_t> influenceStart;  // V + 1: vertex i's influences are [start[i], start[i + 1])
     std::vector<Influence> influences;
-    std::vector<int32_t> cornerStart;  // V + 1: vertex i's corners are [start[i], start[i + 1])
-    std::vector<int32_t> cornerFaces;  // the face of each corner, vertex by vertex, in face order
     // The corners of each face, the faces padded to a multiple of 4 with (0, 0, 0), as
     // is a face that names a vertex the mesh lacks: such faces have a zero normal.
     std::vector<int32_t> faceCorners;
-    // cornerFaces again, four vertices side by side so that their sums run at once: group
-    // g (vertices 4g to 4g + 3) is rows [groupStart[g], groupStart[g + 1]) of four faces,
-    // one per vertex, a vertex with fewer corners than the group's most padded at its end
-    // with the face one past the padded faces, whose normal stays zero. Adding +0 leaves
-    // a sum as it was (a sum started at +0 is never -0), so each vertex's sum is the same.
+    // The faces of each vertex's corners in face order, four vertices side by side so that
+    // their sums run at once: group g (vertices 4g to 4g + 3) is rows [groupStart[g],
+    // groupStart[g + 1]) of four faces, one per vertex, a vertex with fewer corners than
+    // the group's most padded at its end with the face one past the padded faces, whose
+    // normal stays zero. Adding +0 leaves a sum as it was (a sum started at +0 is never
+    // -0), so each vertex's sum is the same.
     std::vector<int32_t> groupStart;
     std::vector<int32_t> groupFaces;
 };
@@ -174,12 +173,13 @@ SkinLoops::SkinLoops(const SkinMesh& m) {
             if (m.indices[3 * f + c] < 0 || m.indices[3 * f + c] >= V) return false;
         return true;
     };
-    cornerStart.assign(size_t(V) + 1, 0);
+    // Vertex i's corners are [cornerStart[i], cornerStart[i + 1]) of cornerFaces.
+    std::vector<int32_t> cornerStart(size_t(V) + 1, 0);
     for (int f = 0; f < F; ++f)
         if (faceNamesVertices(f))
             for (int c = 0; c < 3; ++c) ++cornerStart[size_t(m.indices[3 * f + c]) + 1];
     for (int i = 0; i < V; ++i) cornerStart[size_t(i) + 1] += cornerStart[size_t(i)];
-    cornerFaces.resize(size_t(cornerStart[size_t(V)]));
+    std::vector<int32_t> cornerFaces(size_t(cornerStart[size_t(V)]));
     std::vector<int32_t> fill(cornerStart.begin(), cornerStart.end() - 1);
     for (int f = 0; f < F; ++f)
         if (faceNamesVertices(f))
@@ -534,7 +534,7 @@ void Character::NormalsFromPosed(SkinLayout& layout) {
     // them one by one, four vertices side by side; then the four are normalised.
     const int32_t* rows = loops.groupStart.data();
     const int32_t* faces = loops.groupFaces.data();
-    const int V = int(loops.cornerStart.size()) - 1;
+    const int V = int(loops.influenceStart.size()) - 1;
     for (int i = 0, g = 0; i < V; i += 4, ++g) {
         Float4 sums[4] = {};
         const int count = V - i < 4 ? V - i : 4;

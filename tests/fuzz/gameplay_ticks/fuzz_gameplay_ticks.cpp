@@ -12,8 +12,6 @@
 #include "core/app/app.h"
 #include "core/app/game_state.h"
 #include "core/render/device.h"
-#include "core/resources/file_cache.h"
-#include "platform/system/program_resources.h"
 #include "tests/gameplay/fixture_levels.h"
 #include "tools/replay/replay_run.h"
 #include "world/creatures/hero.h"
@@ -45,9 +43,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fprintf(stderr, "fuzz_gameplay_ticks: RG_DATA_DIR is not set; inputs are skipped\n");
         return 0;
     }
-    // A build without content has no music module: sound is off, so any bytes stand in.
-    static unsigned char noMusic[16] = {};
-    if (!FindProgramResource(106, "Music")) fileCache.Add("106.Music", int(sizeof noMusic), noMusic, false);
     std::string error;
     if (!replay::OpenGame(dir, &error)) {
         std::fprintf(stderr, "fuzz_gameplay_ticks: %s\n", error.c_str());
