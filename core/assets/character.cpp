@@ -179,7 +179,7 @@ SkinLoops::SkinLoops(const SkinMesh& m) {
         if (faceNamesVertices(f))
             for (int c = 0; c < 3; ++c) ++cornerStart[size_t(m.indices[3 * f + c]) + 1];
     for (int i = 0; i < V; ++i) cornerStart[size_t(i) + 1] += cornerStart[size_t(i)];
-    std::vector<int32_t> cornerFaces(size_t(cornerStart[size_t(V)]));
+    std::vector<int32_t> cornerFaces(static_cast<size_t>(cornerStart[size_t(V)]));
     std::vector<int32_t> fill(cornerStart.begin(), cornerStart.end() - 1);
     for (int f = 0; f < F; ++f)
         if (faceNamesVertices(f))
